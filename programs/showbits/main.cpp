@@ -1,0 +1,34 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bit_pattern.hpp"
+#include "output_check.hpp"
+#include "read_bit_word.hpp"
+
+int main() {
+  std::printf("Enter an unsigned integer: ");
+  // Line buffering alone does not promise that the prompt is on the screen
+  // before the read below waits for the console.
+  std::fflush(stdout);
+
+  const BitWordReading reading = read_bit_word(stdin);
+  switch (reading.status) {
+    case ReadStatus::ok:
+      print_bit_pattern(reading.value);
+      break;
+    case ReadStatus::no_number:
+      std::fprintf(stderr, "showbits: expected an unsigned integer\n");
+      break;
+    case ReadStatus::out_of_range:
+      std::fprintf(stderr, "showbits: number out of range (0 to 4294967295)\n");
+      break;
+    case ReadStatus::read_error:
+      std::fprintf(stderr, "showbits: read error: %s\n", std::strerror(errno));
+      break;
+  }
+
+  const int output_status = finish_output("showbits");
+  return reading.status == ReadStatus::ok ? output_status : EXIT_FAILURE;
+}

@@ -1,0 +1,66 @@
+#include "read_bit_word.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct ReadCase {
+  std::string_view input;
+  ReadStatus status;
+  BitWord value;
+  std::string_view unread;  // what the stream still holds after the read
+};
+
+// Names the case by its input, control characters escaped.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.input));
+}
+
+std::string rest_of(std::FILE* stream) {
+  std::string rest;
+  for (int c = std::getc(stream); c != EOF; c = std::getc(stream)) {
+    rest.push_back(static_cast<char>(c));
+  }
+  return rest;
+}
+
+class ReadBitWord : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadBitWord, ReadsTheNumberAndLeavesTheRestUnread) {
+  const ReadCase& c = GetParam();
+  std::string buffer(c.input);
+  std::FILE* stream = fmemopen(buffer.data(), buffer.size(), "r");
+  ASSERT_NE(stream, nullptr);
+
+  const BitWordReading reading = read_bit_word(stream);
+  EXPECT_EQ(reading.status, c.status);
+  if (c.status == ReadStatus::ok) {
+    EXPECT_EQ(reading.value, c.value);
+  }
+  EXPECT_EQ(rest_of(stream), c.unread);
+  std::fclose(stream);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBitWord,
+    testing::Values(
+        ReadCase{"42\nmore", ReadStatus::ok, 42, "\nmore"},
+        ReadCase{"12abc", ReadStatus::ok, 12, "abc"}, ReadCase{"0x1F", ReadStatus::ok, 0, "x1F"},
+        ReadCase{" \t\n\n+7 8", ReadStatus::ok, 7, " 8"},
+        ReadCase{"\v\f\r9", ReadStatus::ok, 9, ""}, ReadCase{"-1", ReadStatus::ok, 4294967295U, ""},
+        ReadCase{"-4294967295", ReadStatus::ok, 1, ""},
+        ReadCase{"00000000004294967295-", ReadStatus::ok, 4294967295U, "-"},
+        ReadCase{"4294967296 5", ReadStatus::out_of_range, 0, " 5"},
+        ReadCase{"-4294967296", ReadStatus::out_of_range, 0, ""},
+        ReadCase{"99999999999999999999999999x", ReadStatus::out_of_range, 0, "x"},
+        ReadCase{"", ReadStatus::no_number, 0, ""}, ReadCase{"  \n", ReadStatus::no_number, 0, ""},
+        ReadCase{"x5", ReadStatus::no_number, 0, "x5"},
+        ReadCase{"- 5", ReadStatus::no_number, 0, " 5"},
+        ReadCase{"+-5", ReadStatus::no_number, 0, "-5"}));
+
+}  // namespace
