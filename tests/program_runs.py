@@ -24,8 +24,8 @@ GOLDEN_DIR = pathlib.Path(__file__).resolve().parent / "golden"
 WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
 TIMEOUT = 60  # seconds; generous so that runs under valgrind fit too
 
-PROGRAMS = ("showbits", "bitops", "bitshift")
-GOLDEN_PROGRAMS = ("bitops", "bitshift")
+PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
 
 
@@ -138,6 +138,49 @@ class WriteFailure(unittest.TestCase):
 
     def test_closed_standard_output(self):
         self.check_failure(errno.EBADF, stdout=None, preexec_fn=lambda: os.close(1))
+
+
+FACES = ("Ace", "Deuce", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
+         "Jack", "Queen", "King")
+SUITS = ("Hearts", "Diamonds", "Clubs", "Spades")
+
+
+class Deckdeal(unittest.TestCase):
+    """deckdeal deals each card once, in the order of its clock-seeded shuffle."""
+
+    def deal_sample(self, *args):
+        sample = subprocess.run([os.environ["DEAL_SAMPLE"], *args], capture_output=True,
+                                timeout=TIMEOUT, check=True)
+        return sample.stdout
+
+    def test_unshuffled_deck_deals_in_filling_order(self):
+        expected = (GOLDEN_DIR / "deckdeal_unshuffled.txt").read_bytes()
+        self.assertEqual(self.deal_sample(), expected)
+
+    def test_deal_has_every_card_once_two_to_a_line(self):
+        result = run("deckdeal")
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+        text = result.stdout.decode("ascii")
+        self.assertEqual(text.count("\t"), 26)
+        lines = text.split("\n")
+        self.assertEqual(lines.pop(), "", "the deal must end with a newline")
+        self.assertEqual(len(lines), 26)
+        dealt = []
+        for line in lines:
+            self.assertEqual(len(line), 35, repr(line))
+            self.assertEqual(line[17], "\t", repr(line))
+            dealt += [line[:17], line[18:]]
+        every_card = [f"{face:>5} of {suit:<8}" for suit in SUITS for face in FACES]
+        self.assertCountEqual(dealt, every_card)
+
+    def test_deal_is_the_shuffle_seeded_by_the_clock(self):
+        before = int(time.time())
+        result = run("deckdeal")
+        after = int(time.time())
+        self.assertEqual(result.returncode, 0)
+        seeds = range(before, after + 1)
+        self.assertIn(result.stdout, [self.deal_sample(str(seed)) for seed in seeds])
 
 
 class ShowbitsTerminal(unittest.TestCase):

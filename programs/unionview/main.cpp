@@ -1,0 +1,53 @@
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "output_check.hpp"
+
+union IntOrDouble {
+  std::int32_t int_value;
+  double double_value;
+};
+
+// The readings below show the integer as the low half of the double's pattern.
+static_assert(sizeof(IntOrDouble) == 8);
+static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+// Reading the member that was not written last is undefined in C++, so both
+// readings copy the storage's own leading bytes.
+std::int32_t int_reading(const IntOrDouble& storage) {
+  std::int32_t value = 0;
+  std::memcpy(&value, &storage, sizeof value);
+  return value;
+}
+
+double double_reading(const IntOrDouble& storage) {
+  double value = 0;
+  std::memcpy(&value, &storage, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+int main() {
+  IntOrDouble value;
+  // Cleared whole, so bytes 4 to 7 are zero when the integer alone was stored.
+  std::memset(&value, 0, sizeof value);
+
+  value.int_value = 100;
+  std::printf("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
+              "and print both members.", "int:   ", int_reading(value), "double:\n",
+              double_reading(value));
+
+  value.double_value = 100.0;
+  std::printf("%s\n%s\n%s%d\n%s%f\n", "Put a value in the floating member",
+              "and print both members.", "int:   ", int_reading(value), "double:\n",
+              double_reading(value));
+
+  return finish_output("unionview");
+}
