@@ -6,13 +6,13 @@
 #include <cstring>
 
 int finish_output(const char* program) {
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;
-  if (flushed && std::ferror(stdout) == 0) {
+  // The error flag catches a failure of an earlier implicit flush too, which
+  // this flush, finding the buffer empty, would not see.
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
     return EXIT_SUCCESS;
   }
-  // A failure seen by an earlier implicit flush leaves no reason behind once
-  // this flush succeeds; EIO is the nearest honest name for it.
+  // errno holds the reason of the last failed write; should it hold none,
+  // EIO is the nearest honest name for the failure.
   const int reason = errno != 0 ? errno : EIO;
   std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(reason));
   return EXIT_FAILURE;

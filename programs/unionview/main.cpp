@@ -35,9 +35,9 @@ double double_reading(const IntOrDouble& storage) {
 }  // namespace
 
 int main() {
-  IntOrDouble value;
-  // Cleared whole, so bytes 4 to 7 are zero when the integer alone was stored.
-  std::memset(&value, 0, sizeof value);
+  // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
+  // zero when the integer alone has been stored.
+  IntOrDouble value{.double_value = 0.0};
 
   value.int_value = 100;
   std::printf("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
