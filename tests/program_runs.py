@@ -29,8 +29,8 @@ GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
 
 
-def command(program, *args):
-    return WRAPPER + [str(BIN_DIR / program), *args]
+def command(program):
+    return WRAPPER + [str(BIN_DIR / program)]
 
 
 def run(program, stdin=b"", **options):
@@ -60,6 +60,7 @@ SHOWBITS_NUMBERS = [
     ("3 digits", b"255\n", "    255 = 00000000 00000000 00000000 11111111 "),
     ("4 digits", b"4096\n", "   4096 = 00000000 00000000 00010000 00000000 "),
     ("5 digits", b"65535\n", "  65535 = 00000000 00000000 11111111 11111111 "),
+    ("6 digits", b"123456\n", " 123456 = 00000000 00000001 11100010 01000000 "),
     ("7 digits, largest", b"9999999\n", "9999999 = 00000000 10011000 10010110 01111111 "),
     ("8 digits, field widens", b"10000000\n", "10000000 = 00000000 10011000 10010110 10000000 "),
     ("9 digits", b"123456789\n", "123456789 = 00000111 01011011 11001101 00010101 "),
