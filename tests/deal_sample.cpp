@@ -4,15 +4,12 @@
 #include <array>
 #include <cstdlib>
 
+#include "card_names.hpp"
 #include "deck.hpp"
 
 int main(int argc, char** argv) {
-  const FaceNames face_names = {"Ace",   "Deuce", "Three", "Four", "Five",  "Six", "Seven",
-                                "Eight", "Nine",  "Ten",   "Jack", "Queen", "King"};
-  const SuitNames suit_names = {"Hearts", "Diamonds", "Clubs", "Spades"};
-
   std::array<PlayingCard, deck_size> deck{};
-  build_deck(deck, face_names, suit_names);
+  build_deck(deck, test_face_names, test_suit_names);
   if (argc > 1) {
     std::srand(static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)));
     shuffle_deck(deck);

@@ -6,19 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "card_names.hpp"
 #include "deck.hpp"
 
 namespace {
-
-const FaceNames faces = {"Ace",   "Deuce", "Three", "Four", "Five",  "Six", "Seven",
-                         "Eight", "Nine",  "Ten",   "Jack", "Queen", "King"};
-const SuitNames suits = {"Hearts", "Diamonds", "Clubs", "Spades"};
 
 using CardArray = std::array<PlayingCard, deck_size>;
 
 CardArray ordered_deck() {
   CardArray deck{};
-  build_deck(deck, faces, suits);
+  build_deck(deck, test_face_names, test_suit_names);
   return deck;
 }
 
