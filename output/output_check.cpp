@@ -5,15 +5,46 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// errno of the first flush that failed, 0 while none has: later calls (a read
+// error, say) overwrite errno before the program ends.
+int first_write_error = 0;
+
+void keep_write_error() {
+  if (first_write_error == 0) {
+    first_write_error = errno;
+  }
+}
+
+}  // namespace
+
+bool flush_output() {
+  errno = 0;
+  if (std::fflush(stdout) == 0) {
+    return true;
+  }
+  keep_write_error();
+  return false;
+}
+
 int finish_output(const char* program) {
-  // The error flag catches a failure of an earlier implicit flush too, which
-  // this flush, finding the buffer empty, would not see.
-  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+  // The error flag remembers a failed implicit flush whose buffer the C
+  // library then dropped, which the closing flush would not see. Closing, not
+  // just flushing, also catches an error that the system reports only then.
+  const bool flagged = std::ferror(stdout) != 0;
+  errno = 0;
+  const bool close_failed = std::fclose(stdout) != 0;
+  if (close_failed) {
+    keep_write_error();
+  }
+  if (!flagged && !close_failed && first_write_error == 0) {
     return EXIT_SUCCESS;
   }
-  // errno holds the reason of the last failed write; should it hold none,
-  // EIO is the nearest honest name for the failure.
-  const int reason = errno != 0 ? errno : EIO;
-  std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(reason));
+  if (first_write_error != 0) {
+    std::fprintf(stderr, "%s: write error: %s\n", program, std::strerror(first_write_error));
+  } else {
+    std::fprintf(stderr, "%s: write error\n", program);
+  }
   return EXIT_FAILURE;
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """End-to-end runs of the built programs.
 
-Usage: program_runs.py BIN_DIR TEST_CLASS...
+Usage: program_runs.py BIN_DIR [GROUP...]
+       program_runs.py --list
 
-Every check compares standard output and standard error byte for byte, never
+A group is one TestCase class below; --list names them all, one per line, so
+that CTest registers every group there is. Every check compares standard output and standard error byte for byte, never
 trimmed, and checks the exit status. PROGRAM_WRAPPER, when set, is a command
 prefix (valgrind, say) put in front of every program run.
 """
 
+import ctypes
 import errno
 import os
 import pathlib
@@ -31,6 +34,13 @@ PROMPT = b"Enter an unsigned integer: "
 
 def command(program):
     return WRAPPER + [str(BIN_DIR / program)]
+
+
+def groups():
+    """The TestCase classes of this file, in the order they are written."""
+    return [name for name, value in globals().items()
+            if isinstance(value, type) and issubclass(value, unittest.TestCase)
+            and value.__module__ == __name__]
 
 
 def run(program, stdin=b"", **options):
@@ -125,20 +135,59 @@ class ShowbitsCases(unittest.TestCase):
 class WriteFailure(unittest.TestCase):
     """Output that cannot be written is reported, never passed off as success."""
 
-    def check_failure(self, reason, **options):
+    def check_failure(self, message_of, **options):
         for program in PROGRAMS:
             with self.subTest(program=program):
                 result = run(program, stdin=b"42\n", **options)
-                expected = f"{program}: write error: {os.strerror(reason)}\n".encode()
-                self.assertEqual(result.stderr, expected)
+                self.assertEqual(result.stderr, f"{program}: {message_of(program)}\n".encode())
                 self.assertEqual(result.returncode, 1)
 
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
-            self.check_failure(errno.ENOSPC, stdout=full)
+            self.check_failure(lambda _: f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
 
     def test_closed_standard_output(self):
-        self.check_failure(errno.EBADF, stdout=None, preexec_fn=lambda: os.close(1))
+        self.check_failure(lambda _: f"write error: {os.strerror(errno.EBADF)}", stdout=None,
+                           preexec_fn=lambda: os.close(1))
+
+    def test_hung_up_terminal(self):
+        # Every line fails as it is written, in a flush that only the error
+        # flag remembers, so no reason is known; showbits sees its prompt fail.
+        def message_of(program):
+            if program == "showbits":
+                return f"write error: {os.strerror(errno.EIO)}"
+            return "write error"
+
+        master, slave = pty.openpty()
+        os.close(master)
+        try:
+            self.check_failure(message_of, stdout=slave)
+        finally:
+            os.close(slave)
+
+    def test_showbits_reports_both_its_input_and_its_output(self):
+        # The prompt's flush fails first; its reason, not the input's, names
+        # the write error.
+        directory = os.open("/", os.O_RDONLY)
+        cases = [
+            ("no number", {"input": b"abc\n"}, NO_NUMBER),
+            ("input is a directory", {"stdin": directory},
+             f"showbits: read error: {os.strerror(errno.EISDIR)}\n".encode()),
+            ("input is closed", {"stdin": None, "preexec_fn": lambda: os.close(0)},
+             f"showbits: read error: {os.strerror(errno.EBADF)}\n".encode()),
+        ]
+        write_error = f"showbits: write error: {os.strerror(errno.ENOSPC)}\n".encode()
+        try:
+            with open("/dev/full", "wb") as full:
+                for label, stdin, message in cases:
+                    with self.subTest(label):
+                        result = subprocess.run(command("showbits"), stdout=full,
+                                                stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                                check=False, **stdin)
+                        self.assertEqual(result.stderr, message + write_error)
+                        self.assertEqual(result.returncode, 1)
+        finally:
+            os.close(directory)
 
 
 FACES = ("Ace", "Deuce", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
@@ -146,17 +195,24 @@ FACES = ("Ace", "Deuce", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine
 SUITS = ("Hearts", "Diamonds", "Clubs", "Spades")
 
 
-class Deckdeal(unittest.TestCase):
-    """deckdeal deals each card once, in the order of its clock-seeded shuffle."""
+def c_library_time():
+    """The calendar clock as the C library's time() reads it, which is what
+    deckdeal seeds from: it lags time.time() by up to a few milliseconds."""
+    libc = ctypes.CDLL(None)
+    libc.time.restype = ctypes.c_long  # time_t on the Linux C libraries here
+    libc.time.argtypes = [ctypes.c_void_p]
+    return libc.time(None)
 
-    def deal_sample(self, *args):
-        sample = subprocess.run([os.environ["DEAL_SAMPLE"], *args], capture_output=True,
-                                timeout=TIMEOUT, check=True)
-        return sample.stdout
 
-    def test_unshuffled_deck_deals_in_filling_order(self):
-        expected = (GOLDEN_DIR / "deckdeal_unshuffled.txt").read_bytes()
-        self.assertEqual(self.deal_sample(), expected)
+def deal_sample(*args):
+    """A deal from the tests' own deck builder; see deal_sample.cpp."""
+    sample = subprocess.run(WRAPPER + [os.environ["DEAL_SAMPLE"], *args], capture_output=True,
+                            timeout=TIMEOUT, check=True)
+    return sample.stdout
+
+
+class DeckdealShape(unittest.TestCase):
+    """deckdeal deals each card once, two to a line."""
 
     def test_deal_has_every_card_once_two_to_a_line(self):
         result = run("deckdeal")
@@ -175,56 +231,105 @@ class Deckdeal(unittest.TestCase):
         every_card = [f"{face:>5} of {suit:<8}" for suit in SUITS for face in FACES]
         self.assertCountEqual(dealt, every_card)
 
+
+class DeckdealShuffle(unittest.TestCase):
+    """deckdeal's deal is the filled deck shuffled after seeding from the clock."""
+
+    def test_unshuffled_deck_deals_in_filling_order(self):
+        expected = (GOLDEN_DIR / "deckdeal_unshuffled.txt").read_bytes()
+        self.assertEqual(deal_sample(), expected)
+
     def test_deal_is_the_shuffle_seeded_by_the_clock(self):
-        before = int(time.time())
+        before = c_library_time()
         result = run("deckdeal")
-        after = int(time.time())
+        after = c_library_time()
         self.assertEqual(result.returncode, 0)
         seeds = range(before, after + 1)
-        self.assertIn(result.stdout, [self.deal_sample(str(seed)) for seed in seeds])
+        self.assertIn(result.stdout, [deal_sample(str(seed)) for seed in seeds])
 
 
-class ShowbitsTerminal(unittest.TestCase):
-    """On a terminal the prompt is on the screen while showbits waits."""
+def read_until(channel, deadline, until=None):
+    """What arrives on channel until it holds until, it closes, or deadline."""
+    received = b""
+    while (until is None or until not in received) and time.monotonic() < deadline:
+        ready, _, _ = select.select([channel], [], [], 0.1)
+        if ready:
+            try:
+                chunk = os.read(channel, 4096)
+            except OSError:  # a terminal whose program has ended
+                break
+            if not chunk:
+                break
+            received += chunk
+    return received
 
-    def read_screen(self, master, until, deadline):
-        screen = b""
-        while until not in screen and time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if ready:
-                try:
-                    chunk = os.read(master, 4096)
-                except OSError:  # the terminal closed: the program has ended
-                    break
-                if not chunk:
-                    break
-                screen += chunk
-        return screen
 
-    def test_prompt_is_shown_before_the_read_waits(self):
-        master, slave = pty.openpty()
-        process = subprocess.Popen(command("showbits"), stdin=slave, stdout=slave,
-                                   stderr=slave, close_fds=True)
-        os.close(slave)
+def open_channel(kind, program_reads):
+    """(the program's end, the test's end) of a pipe or a terminal."""
+    if kind == "terminal":
+        test_end, program_end = pty.openpty()
+        return program_end, test_end
+    read_end, write_end = os.pipe()
+    return (read_end, write_end) if program_reads else (write_end, read_end)
+
+
+class ShowbitsPrompt(unittest.TestCase):
+    """The prompt can be read while showbits waits, whatever its streams are."""
+
+    def run_interactively(self, stdin, stdout, stdin_end, stdout_end):
+        """Starts showbits, reads the prompt before any input is written, then
+        types 42; returns all that standard output showed. Closes the
+        program's ends of the channels."""
+        try:
+            process = subprocess.Popen(command("showbits"), stdin=stdin, stdout=stdout,
+                                       stderr=subprocess.DEVNULL, close_fds=True)
+        finally:
+            for channel in {stdin, stdout}:
+                os.close(channel)
         try:
             deadline = time.monotonic() + TIMEOUT
-            screen = self.read_screen(master, PROMPT, deadline)
-            self.assertEqual(screen, PROMPT)
+            shown = read_until(stdout_end, deadline, PROMPT)
+            self.assertEqual(shown, PROMPT)
             self.assertIsNone(process.poll(), "showbits ended instead of waiting for input")
-
-            os.write(master, b"42\n")
-            screen += self.read_screen(master, b" \r\n", deadline)
+            os.write(stdin_end, b"42\n")
+            shown += read_until(stdout_end, deadline)
             self.assertEqual(process.wait(TIMEOUT), 0)
-            # The terminal echoes the typed line; the bit line stands below it.
-            self.assertEqual(screen, PROMPT + b"42\r\n"
-                             b"     42 = 00000000 00000000 00000000 00101010 \r\n")
+            return shown
         finally:
             if process.poll() is None:
                 process.kill()
                 process.wait()
-            os.close(master)
+
+    def test_prompt_comes_before_the_read_waits(self):
+        bit_line = b"     42 = 00000000 00000000 00000000 00101010 "
+        for stdin_kind in ("pipe", "terminal"):
+            for stdout_kind in ("pipe", "terminal"):
+                with self.subTest(stdin=stdin_kind, stdout=stdout_kind):
+                    stdin, stdin_end = open_channel(stdin_kind, program_reads=True)
+                    stdout, stdout_end = open_channel(stdout_kind, program_reads=False)
+                    try:
+                        shown = self.run_interactively(stdin, stdout, stdin_end, stdout_end)
+                    finally:
+                        os.close(stdin_end)
+                        os.close(stdout_end)
+                    line_end = b"\r\n" if stdout_kind == "terminal" else b"\n"
+                    self.assertEqual(shown, PROMPT + bit_line + line_end)
+
+    def test_console_echoes_the_number_on_the_prompt_line(self):
+        # One terminal for both streams, as on a console: the bit line stands
+        # below the echoed number.
+        test_end, program_end = pty.openpty()
+        try:
+            shown = self.run_interactively(program_end, program_end, test_end, test_end)
+        finally:
+            os.close(test_end)
+        self.assertEqual(shown, PROMPT + b"42\r\n"
+                         b"     42 = 00000000 00000000 00000000 00101010 \r\n")
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(groups()))
+        sys.exit(0)
     BIN_DIR = pathlib.Path(sys.argv[1])
     unittest.main(argv=[sys.argv[0], "-v", *sys.argv[2:]])

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -62,5 +66,50 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"x5", ReadStatus::no_number, 0, "x5"},
         ReadCase{"- 5", ReadStatus::no_number, 0, " 5"},
         ReadCase{"+-5", ReadStatus::no_number, 0, "-5"}));
+
+#if defined(__GLIBC__)
+
+// A stream that yields its text and then fails, as a disk or a terminal that
+// goes away would: an in-memory stream never fails, so the reader's checks
+// after the digits need this one.
+struct FailingSource {
+  std::string_view text;
+  std::size_t at = 0;
+};
+
+ssize_t read_then_fail(void* cookie, char* buffer, std::size_t size) {
+  auto* source = static_cast<FailingSource*>(cookie);
+  if (source->at == source->text.size()) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = std::min(size, source->text.size() - source->at);
+  std::memcpy(buffer, source->text.data() + source->at, count);
+  source->at += count;
+  return static_cast<ssize_t>(count);
+}
+
+TEST(ReadBitWordFromAFailingStream, IsAReadErrorWhereverTheFailureComes) {
+  for (const std::string_view text : {"", "  \n", "+", "42", "-42", "99999999999"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    FailingSource source{text};
+    std::FILE* stream =
+        fopencookie(&source, "r",
+                    {.read = read_then_fail, .write = nullptr, .seek = nullptr, .close = nullptr});
+    ASSERT_NE(stream, nullptr);
+    errno = 0;
+    EXPECT_EQ(read_bit_word(stream).status, ReadStatus::read_error);
+    EXPECT_EQ(errno, EIO) << "the reason must survive for the message";
+    std::fclose(stream);
+  }
+}
+
+#else
+
+TEST(ReadBitWordFromAFailingStream, IsAReadErrorWhereverTheFailureComes) {
+  GTEST_SKIP() << "needs fopencookie (glibc) to make a stream that fails on demand";
+}
+
+#endif
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 int main() {
   std::printf("Enter an unsigned integer: ");
-  // Line buffering alone does not promise that the prompt is on the screen
-  // before the read below waits for the console.
-  std::fflush(stdout);
+  // The C library flushes a pending prompt before a read only when both
+  // streams are terminals; a pipe on either side would hold it back.
+  flush_output();
 
   const BitWordReading reading = read_bit_word(stdin);
   switch (reading.status) {
