@@ -7,14 +7,15 @@ Usage: program_runs.py BIN_DIR [GROUP...]
 A group is one TestCase class below; --list names them all, one per line, so
 that CTest registers every group there is. Every check compares standard output and standard error byte for byte, never
 trimmed, and checks the exit status. PROGRAM_WRAPPER, when set, is a command
-prefix (valgrind, say) put in front of every program run.
+prefix (valgrind, or qemu for another architecture) put in front of every
+program run. TARGET_BYTE_ORDER (big or little) is that of the machine the
+programs were built for, by default this one's.
 """
 
 import ctypes
 import errno
 import os
 import pathlib
-import pty
 import select
 import shlex
 import subprocess
@@ -22,14 +23,27 @@ import sys
 import time
 import unittest
 
+try:
+    import pty
+except ImportError:  # not a POSIX system
+    pty = None
+
 BIN_DIR = pathlib.Path()
 GOLDEN_DIR = pathlib.Path(__file__).resolve().parent / "golden"
 WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
-TIMEOUT = 60  # seconds; generous so that runs under valgrind fit too
+TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
+BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
 GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
+
+# Cases that need a POSIX feature say so when it is missing.
+needs_terminals = unittest.skipIf(pty is None, "needs pseudo-terminals (POSIX pty)")
+needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full"),
+                                     "needs /dev/full, a device that is always full")
+needs_posix = unittest.skipUnless(os.name == "posix",
+                                  "needs POSIX file descriptors closed in the child")
 
 
 def command(program):
@@ -41,6 +55,14 @@ def groups():
     return [name for name, value in globals().items()
             if isinstance(value, type) and issubclass(value, unittest.TestCase)
             and value.__module__ == __name__]
+
+
+def golden_file(program):
+    # The union's integer covers the double's high half where the most
+    # significant byte comes first.
+    if program == "unionview" and BYTE_ORDER == "big":
+        return GOLDEN_DIR / "unionview_big_endian.txt"
+    return GOLDEN_DIR / f"{program}.txt"
 
 
 def run(program, stdin=b"", **options):
@@ -56,7 +78,7 @@ class GoldenOutput(unittest.TestCase):
         for program in GOLDEN_PROGRAMS:
             with self.subTest(program=program):
                 result = run(program)
-                expected = (GOLDEN_DIR / f"{program}.txt").read_bytes()
+                expected = golden_file(program).read_bytes()
                 self.assertEqual(result.stdout, expected)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
@@ -124,6 +146,7 @@ class ShowbitsCases(unittest.TestCase):
                 self.assertEqual(result.stderr, message)
                 self.assertEqual(result.returncode, 1)
 
+    @needs_posix
     def test_unreadable_input_is_reported(self):
         result = run("showbits", stdin=None, preexec_fn=lambda: os.close(0))
         self.assertEqual(result.stdout, PROMPT)
@@ -142,14 +165,17 @@ class WriteFailure(unittest.TestCase):
                 self.assertEqual(result.stderr, f"{program}: {message_of(program)}\n".encode())
                 self.assertEqual(result.returncode, 1)
 
+    @needs_dev_full
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
             self.check_failure(lambda _: f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
 
+    @needs_posix
     def test_closed_standard_output(self):
         self.check_failure(lambda _: f"write error: {os.strerror(errno.EBADF)}", stdout=None,
                            preexec_fn=lambda: os.close(1))
 
+    @needs_terminals
     def test_hung_up_terminal(self):
         # Every line fails as it is written, in a flush that only the error
         # flag remembers, so no reason is known; showbits sees its prompt fail.
@@ -165,6 +191,8 @@ class WriteFailure(unittest.TestCase):
         finally:
             os.close(slave)
 
+    @needs_dev_full
+    @needs_posix
     def test_showbits_reports_both_its_input_and_its_output(self):
         # The prompt's flush fails first; its reason, not the input's, names
         # the write error.
@@ -300,6 +328,7 @@ class ShowbitsPrompt(unittest.TestCase):
                 process.kill()
                 process.wait()
 
+    @needs_terminals
     def test_prompt_comes_before_the_read_waits(self):
         bit_line = b"     42 = 00000000 00000000 00000000 00101010 "
         for stdin_kind in ("pipe", "terminal"):
@@ -315,6 +344,7 @@ class ShowbitsPrompt(unittest.TestCase):
                     line_end = b"\r\n" if stdout_kind == "terminal" else b"\n"
                     self.assertEqual(shown, PROMPT + bit_line + line_end)
 
+    @needs_terminals
     def test_console_echoes_the_number_on_the_prompt_line(self):
         # One terminal for both streams, as on a console: the bit line stands
         # below the echoed number.

@@ -37,9 +37,12 @@ class ReadBitWord : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadBitWord, ReadsTheNumberAndLeavesTheRestUnread) {
   const ReadCase& c = GetParam();
-  std::string buffer(c.input);
-  std::FILE* stream = fmemopen(buffer.data(), buffer.size(), "r");
+  // A temporary file is ISO C and reads alike everywhere; POSIX's fmemopen
+  // treats empty input differently on some C libraries.
+  std::FILE* stream = std::tmpfile();
   ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), stream), c.input.size());
+  std::rewind(stream);
 
   const BitWordReading reading = read_bit_word(stream);
   EXPECT_EQ(reading.status, c.status);

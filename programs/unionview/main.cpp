@@ -1,4 +1,3 @@
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +10,12 @@ union IntOrDouble {
   double double_value;
 };
 
-// The readings below show the integer as the low half of the double's pattern.
+// The readings show the machine's own layout: the integer covers the first
+// four bytes, which hold the low half of the double's pattern where the least
+// significant byte comes first, and the high half where the most significant
+// one does.
 static_assert(sizeof(IntOrDouble) == 8);
 static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
-static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
