@@ -16,6 +16,7 @@ import ctypes
 import errno
 import os
 import pathlib
+import re
 import select
 import shlex
 import subprocess
@@ -29,7 +30,8 @@ except ImportError:  # not a POSIX system
     pty = None
 
 BIN_DIR = pathlib.Path()
-GOLDEN_DIR = pathlib.Path(__file__).resolve().parent / "golden"
+SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
+GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
 WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
 TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
 BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
@@ -46,8 +48,8 @@ needs_posix = unittest.skipUnless(os.name == "posix",
                                   "needs POSIX file descriptors closed in the child")
 
 
-def command(program):
-    return WRAPPER + [str(BIN_DIR / program)]
+def command(program, arguments=()):
+    return WRAPPER + [str(BIN_DIR / program), *arguments]
 
 
 def groups():
@@ -65,9 +67,9 @@ def golden_file(program):
     return GOLDEN_DIR / f"{program}.txt"
 
 
-def run(program, stdin=b"", **options):
+def run(program, arguments=(), stdin=b"", **options):
     options.setdefault("stdout", subprocess.PIPE)
-    return subprocess.run(command(program), input=stdin, stderr=subprocess.PIPE,
+    return subprocess.run(command(program, arguments), input=stdin, stderr=subprocess.PIPE,
                           timeout=TIMEOUT, check=False, **options)
 
 
@@ -133,7 +135,7 @@ class ShowbitsCases(unittest.TestCase):
     def test_number_is_shown_as_one_bit_line(self):
         for label, stdin, bit_line in SHOWBITS_NUMBERS:
             with self.subTest(label, stdin=stdin):
-                result = run("showbits", stdin)
+                result = run("showbits", stdin=stdin)
                 self.assertEqual(result.stdout, PROMPT + bit_line.encode() + b"\n")
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
@@ -141,7 +143,7 @@ class ShowbitsCases(unittest.TestCase):
     def test_input_without_a_valid_number_is_refused(self):
         for label, stdin, message in SHOWBITS_REFUSALS:
             with self.subTest(label, stdin=stdin):
-                result = run("showbits", stdin)
+                result = run("showbits", stdin=stdin)
                 self.assertEqual(result.stdout, PROMPT)
                 self.assertEqual(result.stderr, message)
                 self.assertEqual(result.returncode, 1)
@@ -221,6 +223,89 @@ class WriteFailure(unittest.TestCase):
 FACES = ("Ace", "Deuce", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
          "Jack", "Queen", "King")
 SUITS = ("Hearts", "Diamonds", "Clubs", "Spades")
+
+
+def project_version():
+    """The version that project() in CMakeLists.txt gives, its one source."""
+    text = (SOURCE_DIR / "CMakeLists.txt").read_text()
+    return re.search(r"project\(bitcraft VERSION (\S+)", text).group(1)
+
+
+# (arguments, the first line on standard error after the program's name)
+USAGE_ERRORS = [
+    (["--x"], "unrecognized option '--x'"),
+    (["--x=1"], "unrecognized option '--x=1'"),
+    (["-x"], "invalid option -- 'x'"),
+    (["--help=1"], "option '--help' doesn't allow an argument"),
+    (["x"], "extra operand 'x'"),
+    (["-"], "extra operand '-'"),
+    (["--", "--help"], "extra operand '--help'"),
+]
+
+
+class CommandLine(unittest.TestCase):
+    """--help and --version, and every other argument refused with status 2."""
+
+    def test_help_describes_the_program_and_runs_nothing(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                result = run(program, ["--help"], stdin=b"42\n")
+                text = result.stdout.decode("ascii")
+                self.assertTrue(text.startswith(f"Usage: {program} [OPTION]\n"), text)
+                self.assertIn("\n      --help     display this help and exit\n"
+                              "      --version  output version information and exit\n", text)
+                self.assertRegex(text, r"\nExit status:\n 0  .*,\n 1  .*,\n"
+                                 r" 2  if the command line is wrong\.\n$")
+                self.assertNotIn(" = 0000", text, "the demonstration ran")
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_showbits_help_tells_how_the_number_is_read(self):
+        text = run("showbits", ["--help"]).stdout.decode("ascii")
+        for rule in ("White space and empty lines", "a + or - may stand", "0x1F reads as 0",
+                     "-1 shows 4294967295", "above 4294967295", "  echo 42 | showbits\n"):
+            self.assertIn(rule, text)
+
+    def test_version_names_program_package_and_licence(self):
+        for program in PROGRAMS:
+            with self.subTest(program=program):
+                result = run(program, ["--version"])
+                self.assertEqual(result.stdout, f"{program} (bitcraft) {project_version()}\n"
+                                 "License: MIT <https://opensource.org/licenses/MIT>\n".encode())
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_other_arguments_are_usage_errors(self):
+        for program in PROGRAMS:
+            for arguments, message in USAGE_ERRORS:
+                with self.subTest(program=program, arguments=arguments):
+                    result = run(program, arguments, stdin=b"42\n")
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(result.stderr, f"{program}: {message}\n"
+                                     f"Try '{program} --help' for more information.\n".encode())
+                    self.assertEqual(result.returncode, 2)
+
+    def test_double_dash_alone_runs_the_program(self):
+        for program in GOLDEN_PROGRAMS:
+            with self.subTest(program=program):
+                result = run(program, ["--"])
+                self.assertEqual(result.stdout, golden_file(program).read_bytes())
+                self.assertEqual(result.returncode, 0)
+        result = run("showbits", ["--"], stdin=b"42\n")
+        self.assertEqual(result.stdout,
+                         PROMPT + b"     42 = 00000000 00000000 00000000 00101010 \n")
+        self.assertEqual(result.returncode, 0)
+
+    @needs_dev_full
+    def test_help_and_version_check_their_writes(self):
+        message = f"write error: {os.strerror(errno.ENOSPC)}"
+        with open("/dev/full", "wb") as full:
+            for program in PROGRAMS:
+                for option in ("--help", "--version"):
+                    with self.subTest(program=program, option=option):
+                        result = run(program, [option], stdout=full)
+                        self.assertEqual(result.stderr, f"{program}: {message}\n".encode())
+                        self.assertEqual(result.returncode, 1)
 
 
 def c_library_time():

@@ -1,9 +1,21 @@
 #include <cstdio>
 
 #include "bit_pattern.hpp"
+#include "command_line.hpp"
 #include "output_check.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  const ProgramHelp help = {
+      .name = "bitops",
+      .description =
+          "Show the bitwise operators AND (&), inclusive OR (|), exclusive OR (^) and\n"
+          "one's complement (~) on built-in 32-bit values, each operand and each result\n"
+          "as a bit pattern: 22 lines, the same on every run.\n",
+  };
+  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+    return status;
+  }
+
   const BitWord and_left = 65535;
   const BitWord and_right = 1;
   std::printf("The result of combining the following\n");

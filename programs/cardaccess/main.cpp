@@ -1,9 +1,21 @@
 #include <cstdio>
 
+#include "command_line.hpp"
 #include "output_check.hpp"
 #include "playing_card.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  const ProgramHelp help = {
+      .name = "cardaccess",
+      .description =
+          "Set up one playing-card record, the Ace of Spades, and print it three times:\n"
+          "through the record itself, through a pointer to it, and through the\n"
+          "dereferenced pointer.\n",
+  };
+  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+    return status;
+  }
+
   PlayingCard card{};
   card.face = "Ace";
   card.suit = "Spades";

@@ -2,10 +2,23 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "command_line.hpp"
 #include "deck.hpp"
 #include "output_check.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  const ProgramHelp help = {
+      .name = "deckdeal",
+      .description =
+          "Build a deck of 52 playing-card records, shuffle it with the C library's\n"
+          "generator (rand) seeded from the clock, and deal it two cards to a line: 26\n"
+          "lines, each two 17-character cards with a tab between them. The order changes\n"
+          "every second.\n",
+  };
+  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+    return status;
+  }
+
   const FaceNames face_names = {"Ace",   "Deuce", "Three", "Four", "Five",  "Six", "Seven",
                                 "Eight", "Nine",  "Ten",   "Jack", "Queen", "King"};
   const SuitNames suit_names = {"Hearts", "Diamonds", "Clubs", "Spades"};

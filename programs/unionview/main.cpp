@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "command_line.hpp"
 #include "output_check.hpp"
 
 union IntOrDouble {
@@ -35,7 +36,20 @@ double double_reading(const IntOrDouble& storage) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const ProgramHelp help = {
+      .name = "unionview",
+      .description =
+          "Store an integer, then a double, in one union and print both readings of the\n"
+          "shared storage after each store: 11 lines. After the double is stored, the\n"
+          "integer reads 0 where the least significant byte comes first (x86-64, arm64,\n"
+          "i386), and 1079574528, the double's high half, where the most significant\n"
+          "byte comes first (s390x).\n",
+  };
+  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+    return status;
+  }
+
   // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
   // zero when the integer alone has been stored.
   IntOrDouble value{.double_value = 0.0};
