@@ -1,21 +1,17 @@
 #!/usr/bin/env python3
-"""Start-up cost of each program, relative to an empty program.
+"""Start-up cost of each program, beside an empty C program and a plain C version of it.
 
 Usage: bench/startup.py [BIN_DIR] [--runs N]
 
-BIN_DIR defaults to build/release/bin. For each program it reports the whole
-process's instruction count under callgrind (repeatable on one machine), the
-median wall time and the median peak resident memory over N runs, each beside
-its ratio to an empty C program (int main() { return 0; }) that the script
-builds with the system's C compiler, the floor of any process here. It also
-says whether the program loads libstdc++. The runs of all programs are
-interleaved, so that a slow moment of the machine falls on all of them alike.
+BIN_DIR defaults to build/release/bin. See bench/README.md for what is
+measured and how.
 """
 
 import argparse
 import os
 import pathlib
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -23,6 +19,23 @@ import tempfile
 import time
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+HERE = pathlib.Path(__file__).resolve().parent
+BUILD_FIRST = "cmake --preset release && cmake --build --preset release"
+
+
+def require_tools(bin_dir):
+    """Says what to install or build first, rather than failing later."""
+    for tool, package in (("cc", "gcc"), ("valgrind", "valgrind"), ("readelf", "binutils")):
+        if shutil.which(tool) is None:
+            sys.exit(f"{tool} is missing: apt-get install {package}")
+    missing = [p for p in PROGRAMS if not (bin_dir / p).is_file()]
+    if missing:
+        sys.exit(f"{bin_dir} has no {', '.join(missing)}: build the programs first:\n"
+                 f"    {BUILD_FIRST}")
+
+
+def compile_c(source, output, *flags):
+    subprocess.run(["cc", "-O2", *flags, "-o", str(output), str(source)], check=True)
 
 
 def instructions(command, stdin_path):
@@ -58,9 +71,19 @@ def peak_memory(launcher, command, stdin, devnull):
     return int(result.stderr)
 
 
-def loads_libstdcxx(program):
-    listing = subprocess.run(["ldd", program], capture_output=True, text=True, check=True)
-    return "libstdc++" in listing.stdout
+def loads_cxx_runtime(program):
+    listing = subprocess.run(["readelf", "-d", str(program)], capture_output=True, text=True,
+                             check=True).stdout
+    return "libstdc++" in listing or "libc++" in listing
+
+
+def same_output(first, second, stdin_path):
+    outputs = []
+    for program in (first, second):
+        with open(stdin_path, "rb") as stdin:
+            outputs.append(subprocess.run([str(program)], stdin=stdin, capture_output=True,
+                                          check=False).stdout)
+    return outputs[0] == outputs[1]
 
 
 def main():
@@ -69,19 +92,27 @@ def main():
     parser.add_argument("--runs", type=int, default=200)
     args = parser.parse_args()
     bin_dir = pathlib.Path(args.bin_dir).resolve()
+    require_tools(bin_dir)
 
-    here = pathlib.Path(__file__).resolve().parent
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
-        (scratch / "empty.c").write_text("int main() { return 0; }\n")
-        subprocess.run(["cc", "-O2", "-o", scratch / "empty", scratch / "empty.c"], check=True)
+        (scratch / "empty.c").write_text("int main(void) { return 0; }\n")
+        compile_c(scratch / "empty.c", scratch / "empty")
         launcher = scratch / "peak_memory"
-        subprocess.run(["cc", "-O2", "-static", "-o", launcher, here / "peak_memory.c"], check=True)
+        compile_c(HERE / "peak_memory.c", launcher, "-static")
+        paths = {"empty": scratch / "empty"}
+        for program in PROGRAMS:
+            paths[program] = bin_dir / program
+            paths[f"plain {program}"] = scratch / f"plain_{program}"
+            compile_c(HERE / "plain_c" / f"{program}.c", paths[f"plain {program}"])
         stdin_path = scratch / "number"
         stdin_path.write_bytes(b"42\n")
+        for program in PROGRAMS:
+            if program != "deckdeal" and not same_output(paths[program],
+                                                         paths[f"plain {program}"], stdin_path):
+                sys.exit(f"the plain C {program} writes other output than {program}")
 
-        names = ["empty", *PROGRAMS]
-        paths = {"empty": scratch / "empty", **{p: bin_dir / p for p in PROGRAMS}}
+        names = list(paths)
         counts = {name: instructions([str(paths[name])], stdin_path) for name in names}
         walls = {name: [] for name in names}
         memories = {name: [] for name in names}
@@ -96,14 +127,18 @@ def main():
     memory = {name: statistics.median(memories[name]) for name in names}
     print(f"empty program: {counts['empty']} instructions, {wall['empty']:.0f} µs median wall "
           f"time, {memory['empty']:.0f} KiB median peak memory ({args.runs} runs each)\n")
-    print("| program | instructions | ratio | wall time (µs) | ratio "
-          "| peak memory (KiB) | ratio | loads libstdc++ |")
-    print("|---|---:|---:|---:|---:|---:|---:|---|")
+    print("| program | instructions | × empty | × plain C | wall time (µs) | × empty | × plain C "
+          "| peak memory (KiB) | × empty | × plain C | loads a C++ runtime |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|")
     for name in PROGRAMS:
-        print(f"| {name} | {counts[name]} | {counts[name] / counts['empty']:.2f} "
+        plain = f"plain {name}"
+        print(f"| {name} | {counts[name]} | {counts[name] / counts['empty']:.3f} "
+              f"| {counts[name] / counts[plain]:.3f} "
               f"| {wall[name]:.0f} | {wall[name] / wall['empty']:.2f} "
+              f"| {wall[name] / wall[plain]:.2f} "
               f"| {memory[name]:.0f} | {memory[name] / memory['empty']:.2f} "
-              f"| {'yes' if loads_libstdcxx(paths[name]) else 'no'} |")
+              f"| {memory[name] / memory[plain]:.2f} "
+              f"| {'yes' if loads_cxx_runtime(paths[name]) else 'no'} |")
 
 
 if __name__ == "__main__":

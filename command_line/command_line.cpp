@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "output_check.hpp"
+#include "output.hpp"
 
 namespace {
 

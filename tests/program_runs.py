@@ -220,9 +220,11 @@ class WriteFailure(unittest.TestCase):
             os.close(directory)
 
 
-FACES = ("Ace", "Deuce", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
-         "Jack", "Queen", "King")
-SUITS = ("Hearts", "Diamonds", "Clubs", "Spades")
+def every_card():
+    """The 52 cards as deckdeal writes them, taken from the golden file of the
+    deck in filling order, where each stands once."""
+    text = (GOLDEN_DIR / "deckdeal_unshuffled.txt").read_text("ascii")
+    return [card for line in text.splitlines() for card in line.split("\t")]
 
 
 def project_version():
@@ -341,8 +343,7 @@ class DeckdealShape(unittest.TestCase):
             self.assertEqual(len(line), 35, repr(line))
             self.assertEqual(line[17], "\t", repr(line))
             dealt += [line[:17], line[18:]]
-        every_card = [f"{face:>5} of {suit:<8}" for suit in SUITS for face in FACES]
-        self.assertCountEqual(dealt, every_card)
+        self.assertCountEqual(dealt, every_card())
 
 
 class DeckdealShuffle(unittest.TestCase):

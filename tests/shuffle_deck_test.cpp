@@ -6,20 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "card_names.hpp"
 #include "deck.hpp"
 
 namespace {
 
-using CardArray = std::array<PlayingCard, deck_size>;
-
-CardArray ordered_deck() {
-  CardArray deck{};
-  build_deck(deck, test_face_names, test_suit_names);
+Deck ordered_deck() {
+  Deck deck{};
+  build_deck(deck, face_names, suit_names);
   return deck;
 }
 
-std::vector<std::string> names_of(const CardArray& deck) {
+std::vector<std::string> names_of(const Deck& deck) {
   std::vector<std::string> names;
   for (const PlayingCard& card : deck) {
     names.push_back(std::string(card.face) + " of " + card.suit);
@@ -28,8 +25,8 @@ std::vector<std::string> names_of(const CardArray& deck) {
 }
 
 // Shuffles an ordered deck with the given draws, one per position.
-CardArray shuffled_with(const std::array<int, deck_size>& draws) {
-  CardArray deck = ordered_deck();
+Deck shuffled_with(const std::array<int, deck_size>& draws) {
+  Deck deck = ordered_deck();
   std::size_t drawn = 0;
   shuffle_deck(deck, [&] { return draws.at(drawn++); });
   EXPECT_EQ(drawn, deck_size);
@@ -86,7 +83,7 @@ TEST(ShuffleDeck, ByDefaultUsesExactly52DrawsOfTheCLibraryGenerator) {
   const int draw_after_the_shuffle = std::rand();
 
   std::srand(seed);
-  CardArray deck = ordered_deck();
+  Deck deck = ordered_deck();
   shuffle_deck(deck);
   EXPECT_EQ(names_of(deck), names_of(shuffled_with(draws)));
   EXPECT_EQ(std::rand(), draw_after_the_shuffle);

@@ -2,7 +2,7 @@
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
-#include "output_check.hpp"
+#include "output.hpp"
 
 int main(int argc, char** argv) {
   const ProgramHelp help = {

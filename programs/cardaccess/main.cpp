@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "command_line.hpp"
-#include "output_check.hpp"
+#include "output.hpp"
 #include "playing_card.hpp"
 
 int main(int argc, char** argv) {

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-void build_deck(Deck deck, const FaceNames& face_names, const SuitNames& suit_names) {
+void build_deck(std::span<PlayingCard, deck_size> deck, const FaceNames& faces,
+                const SuitNames& suits) {
   for (std::size_t position = 0; position < deck_size; ++position) {
-    deck[position].face = face_names[position % face_count];
-    deck[position].suit = suit_names[position / face_count];
+    deck[position].face = faces[position % face_count];
+    deck[position].suit = suits[position / face_count];
   }
 }
 

@@ -12,11 +12,20 @@ constexpr std::size_t deck_size = 52;
 
 using FaceNames = std::array<const char*, face_count>;
 using SuitNames = std::array<const char*, suit_count>;
-using Deck = std::span<PlayingCard, deck_size>;
+
+// The names a deck is built from, in table order. Every card refers to these
+// texts, never to copies.
+inline constexpr FaceNames face_names = {"Ace",   "Deuce", "Three", "Four", "Five",  "Six", "Seven",
+                                         "Eight", "Nine",  "Ten",   "Jack", "Queen", "King"};
+inline constexpr SuitNames suit_names = {"Hearts", "Diamonds", "Clubs", "Spades"};
+
+// The 52 cards themselves; the routines below work on a span of them.
+using Deck = std::array<PlayingCard, deck_size>;
 
 // Fills position i with face i mod 13 of suit i div 13: Ace to King of each
 // suit in table order, suit after suit.
-void build_deck(Deck deck, const FaceNames& face_names, const SuitNames& suit_names);
+void build_deck(std::span<PlayingCard, deck_size> deck, const FaceNames& faces,
+                const SuitNames& suits);
 
 // One draw of the C library generator (std::rand), which must be seeded first.
 int draw_from_c_library();
@@ -25,7 +34,7 @@ int draw_from_c_library();
 // draw() % 52, drawn from the whole deck every time, so exactly 52 draws are
 // made. draw must return non-negative values, as std::rand does.
 template <typename Draw>
-void shuffle_deck(Deck deck, Draw&& draw) {
+void shuffle_deck(std::span<PlayingCard, deck_size> deck, Draw&& draw) {
   for (std::size_t position = 0; position < deck_size; ++position) {
     const auto partner = static_cast<std::size_t>(draw() % static_cast<int>(deck_size));
     const PlayingCard kept = deck[position];
@@ -34,7 +43,9 @@ void shuffle_deck(Deck deck, Draw&& draw) {
   }
 }
 
-inline void shuffle_deck(Deck deck) { shuffle_deck(deck, draw_from_c_library); }
+inline void shuffle_deck(std::span<PlayingCard, deck_size> deck) {
+  shuffle_deck(deck, draw_from_c_library);
+}
 
 // Writes the deck two cards to a line, each as "%5s of %-8s" followed by a tab
 // after an odd-numbered card and a newline after an even-numbered one.

@@ -5,7 +5,7 @@
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
-#include "output_check.hpp"
+#include "output.hpp"
 #include "read_bit_word.hpp"
 
 int main(int argc, char** argv) {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "command_line.hpp"
-#include "output_check.hpp"
+#include "output.hpp"
 
 union IntOrDouble {
   std::int32_t int_value;

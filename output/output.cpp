@@ -1,4 +1,4 @@
-#include "output_check.hpp"
+#include "output.hpp"
 
 #include <cerrno>
 #include <cstdio>
