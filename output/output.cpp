@@ -19,13 +19,11 @@ void keep_write_error() {
 
 }  // namespace
 
-bool flush_output() {
+void flush_output() {
   errno = 0;
-  if (std::fflush(stdout) == 0) {
-    return true;
+  if (std::fflush(stdout) != 0) {
+    keep_write_error();
   }
-  keep_write_error();
-  return false;
 }
 
 int finish_output(const char* program) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// Flushes standard output now, as before waiting for input. Returns false when
-// the flush failed; its reason is kept for finish_output.
-bool flush_output();
+// Flushes standard output now, as before waiting for input. Should the flush
+// fail, its reason is kept for finish_output, which reports it.
+void flush_output();
 
 // Closes standard output and checks that everything written reached it.
 // Returns the exit status for the program: 0 when all output arrived; 1 after
