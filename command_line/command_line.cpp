@@ -38,13 +38,14 @@ int write_version(const char* program) {
 }
 
 int usage_error(const char* program) {
-  std::fprintf(stderr, "Try '%s --help' for more information.\n", program);
+  write_message("Try '%s --help' for more information.\n", program);
   return 2;
 }
 
 }  // namespace
 
 int handle_command_line(int argc, char** argv, const ProgramHelp& help) {
+  start_output();
   if (argc <= 1) {
     return run_program;
   }
@@ -57,7 +58,7 @@ int handle_command_line(int argc, char** argv, const ProgramHelp& help) {
     switch (getopt_long(argc, argv, "", long_options.data(), nullptr)) {
       case -1:
         if (optind < argc) {
-          std::fprintf(stderr, "%s: extra operand '%s'\n", help.name, argv[optind]);
+          write_message("%s: extra operand '%s'\n", help.name, argv[optind]);
           return usage_error(help.name);
         }
         return run_program;

@@ -1,6 +1,7 @@
 #include "output.hpp"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +20,21 @@ void keep_write_error() {
 
 }  // namespace
 
+void start_output() { std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ); }
+
 void flush_output() {
   errno = 0;
   if (std::fflush(stdout) != 0) {
     keep_write_error();
   }
+}
+
+void write_message(const char* format, ...) {
+  flush_output();
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::vfprintf(stderr, format, arguments);
+  va_end(arguments);
 }
 
 int finish_output(const char* program) {

@@ -48,6 +48,35 @@ needs_posix = unittest.skipUnless(os.name == "posix",
                                   "needs POSIX file descriptors closed in the child")
 
 
+def blocked_reading(pid):
+    """Whether the process sleeps in a read of a pipe, as Linux tells; None
+    where the system does not say."""
+    try:
+        with open(f"/proc/{pid}/wchan", encoding="ascii") as wchan:
+            where = wchan.read()
+    except OSError:
+        return None
+    return "pipe_read" in where or "pipe_wait" in where
+
+
+def wait_until_blocked_reading(pid, seconds=TIMEOUT):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if blocked_reading(pid):
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def system_tells_blocked_reads():
+    """Whether a process blocked on an empty pipe can be seen to be so."""
+    with subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"],
+                          stdin=subprocess.PIPE) as process:
+        seen = wait_until_blocked_reading(process.pid, seconds=5)
+        process.stdin.close()
+    return seen
+
+
 def command(program, arguments=()):
     return WRAPPER + [str(BIN_DIR / program), *arguments]
 
@@ -160,38 +189,68 @@ class ShowbitsCases(unittest.TestCase):
 class WriteFailure(unittest.TestCase):
     """Output that cannot be written is reported, never passed off as success."""
 
-    def check_failure(self, message_of, **options):
+    def check_failure(self, message, arguments=(), **options):
         for program in PROGRAMS:
-            with self.subTest(program=program):
-                result = run(program, stdin=b"42\n", **options)
-                self.assertEqual(result.stderr, f"{program}: {message_of(program)}\n".encode())
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments, stdin=b"42\n", **options)
+                self.assertEqual(result.stderr, f"{program}: {message}\n".encode())
                 self.assertEqual(result.returncode, 1)
 
     @needs_dev_full
     def test_full_device(self):
         with open("/dev/full", "wb") as full:
-            self.check_failure(lambda _: f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
+            self.check_failure(f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
 
     @needs_posix
     def test_closed_standard_output(self):
-        self.check_failure(lambda _: f"write error: {os.strerror(errno.EBADF)}", stdout=None,
+        self.check_failure(f"write error: {os.strerror(errno.EBADF)}", stdout=None,
                            preexec_fn=lambda: os.close(1))
 
     @needs_terminals
     def test_hung_up_terminal(self):
-        # Every line fails as it is written, in a flush that only the error
-        # flag remembers, so no reason is known; showbits sees its prompt fail.
-        def message_of(program):
-            if program == "showbits":
-                return f"write error: {os.strerror(errno.EIO)}"
-            return "write error"
-
+        # Every write to it fails; the message must name why, for the help and
+        # the version too.
         master, slave = pty.openpty()
         os.close(master)
         try:
-            self.check_failure(message_of, stdout=slave)
+            for arguments in ((), ["--help"], ["--version"]):
+                self.check_failure(f"write error: {os.strerror(errno.EIO)}", arguments,
+                                   stdout=slave)
         finally:
             os.close(slave)
+
+    @needs_posix
+    def test_first_failure_names_the_error(self):
+        # The prompt meets a full non-blocking pipe (EAGAIN); once the reader
+        # has gone, the bit line meets a broken pipe (EPIPE, SIGPIPE ignored).
+        if not system_tells_blocked_reads():
+            self.skipTest("needs /proc/PID/wchan to tell when a program waits for input")
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        try:
+            while True:
+                os.write(write_end, b"x" * 65536)
+        except BlockingIOError:
+            pass
+        try:
+            process = subprocess.Popen(command("showbits"), stdin=subprocess.PIPE,
+                                       stdout=write_end, stderr=subprocess.PIPE,
+                                       restore_signals=False)
+        finally:
+            os.close(write_end)
+        try:
+            waits_for_input = wait_until_blocked_reading(process.pid)
+        finally:
+            os.close(read_end)
+        try:
+            self.assertTrue(waits_for_input, "showbits never came to read its input")
+            _, stderr = process.communicate(b"42\n", timeout=TIMEOUT)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(stderr, f"showbits: write error: {os.strerror(errno.EAGAIN)}\n".encode())
+        self.assertEqual(process.returncode, 1)
 
     @needs_dev_full
     @needs_posix
@@ -239,6 +298,7 @@ USAGE_ERRORS = [
     (["--x=1"], "unrecognized option '--x=1'"),
     (["-x"], "invalid option -- 'x'"),
     (["--help=1"], "option '--help' doesn't allow an argument"),
+    (["--version=1"], "option '--version' doesn't allow an argument"),
     (["x"], "extra operand 'x'"),
     (["-"], "extra operand '-'"),
     (["--", "--help"], "extra operand '--help'"),
@@ -248,25 +308,17 @@ USAGE_ERRORS = [
 class CommandLine(unittest.TestCase):
     """--help and --version, and every other argument refused with status 2."""
 
-    def test_help_describes_the_program_and_runs_nothing(self):
+    def test_help_matches_golden_file_and_runs_nothing(self):
+        # Options are found after an operand too (getopt_long permutes), and a
+        # unique abbreviation stands for the whole option, as in GNU programs.
         for program in PROGRAMS:
-            with self.subTest(program=program):
-                result = run(program, ["--help"], stdin=b"42\n")
-                text = result.stdout.decode("ascii")
-                self.assertTrue(text.startswith(f"Usage: {program} [OPTION]\n"), text)
-                self.assertIn("\n      --help     display this help and exit\n"
-                              "      --version  output version information and exit\n", text)
-                self.assertRegex(text, r"\nExit status:\n 0  .*,\n 1  .*,\n"
-                                 r" 2  if the command line is wrong\.\n$")
-                self.assertNotIn(" = 0000", text, "the demonstration ran")
-                self.assertEqual(result.stderr, b"")
-                self.assertEqual(result.returncode, 0)
-
-    def test_showbits_help_tells_how_the_number_is_read(self):
-        text = run("showbits", ["--help"]).stdout.decode("ascii")
-        for rule in ("White space and empty lines", "a + or - may stand", "0x1F reads as 0",
-                     "-1 shows 4294967295", "above 4294967295", "  echo 42 | showbits\n"):
-            self.assertIn(rule, text)
+            expected = (GOLDEN_DIR / "help" / f"{program}.txt").read_bytes()
+            for arguments in (["--help"], ["x", "--help"], ["--h"]):
+                with self.subTest(program=program, arguments=arguments):
+                    result = run(program, arguments, stdin=b"42\n")
+                    self.assertEqual(result.stdout, expected)
+                    self.assertEqual(result.stderr, b"")
+                    self.assertEqual(result.returncode, 0)
 
     def test_version_names_program_package_and_licence(self):
         for program in PROGRAMS:

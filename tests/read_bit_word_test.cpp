@@ -33,16 +33,24 @@ std::string rest_of(std::FILE* stream) {
   return rest;
 }
 
+// A stream that holds the text. A temporary file is ISO C and reads alike
+// everywhere; POSIX's fmemopen treats empty input differently on some C
+// libraries.
+std::FILE* stream_holding(std::string_view text) {
+  std::FILE* stream = std::tmpfile();
+  if (stream != nullptr) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::rewind(stream);
+  }
+  return stream;
+}
+
 class ReadBitWord : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadBitWord, ReadsTheNumberAndLeavesTheRestUnread) {
   const ReadCase& c = GetParam();
-  // A temporary file is ISO C and reads alike everywhere; POSIX's fmemopen
-  // treats empty input differently on some C libraries.
-  std::FILE* stream = std::tmpfile();
+  std::FILE* stream = stream_holding(c.input);
   ASSERT_NE(stream, nullptr);
-  ASSERT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), stream), c.input.size());
-  std::rewind(stream);
 
   const BitWordReading reading = read_bit_word(stream);
   EXPECT_EQ(reading.status, c.status);
@@ -69,6 +77,33 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"x5", ReadStatus::no_number, 0, "x5"},
         ReadCase{"- 5", ReadStatus::no_number, 0, " 5"},
         ReadCase{"+-5", ReadStatus::no_number, 0, "-5"}));
+
+// Only the six white-space characters of the C locale are skipped: every
+// other byte before a number either belongs to it (a sign, a digit) or leaves
+// no number at all.
+TEST(ReadBitWordAfterOneByte, SkipsOnlyTheCLocaleWhiteSpace) {
+  constexpr std::string_view white_space = " \t\n\v\f\r";
+  for (int byte = 0; byte <= 255; ++byte) {
+    const char first = static_cast<char>(byte);
+    SCOPED_TRACE(byte);
+    std::FILE* stream = stream_holding(std::string{first} + "42");
+    ASSERT_NE(stream, nullptr);
+    const BitWordReading reading = read_bit_word(stream);
+    std::fclose(stream);
+    if (white_space.find(first) != std::string_view::npos || first == '+') {
+      EXPECT_EQ(reading.status, ReadStatus::ok);
+      EXPECT_EQ(reading.value, 42U);
+    } else if (first == '-') {
+      EXPECT_EQ(reading.status, ReadStatus::ok);
+      EXPECT_EQ(reading.value, 0U - 42U);
+    } else if (first >= '0' && first <= '9') {
+      EXPECT_EQ(reading.status, ReadStatus::ok);
+      EXPECT_EQ(reading.value, static_cast<BitWord>(first - '0') * 100U + 42U);
+    } else {
+      EXPECT_EQ(reading.status, ReadStatus::no_number);
+    }
+  }
+}
 
 #if defined(__GLIBC__)
 

@@ -45,13 +45,13 @@ int main(int argc, char** argv) {
       print_bit_pattern(reading.value);
       break;
     case ReadStatus::no_number:
-      std::fprintf(stderr, "showbits: expected an unsigned integer\n");
+      write_message("showbits: expected an unsigned integer\n");
       break;
     case ReadStatus::out_of_range:
-      std::fprintf(stderr, "showbits: number out of range (0 to 4294967295)\n");
+      write_message("showbits: number out of range (0 to 4294967295)\n");
       break;
     case ReadStatus::read_error:
-      std::fprintf(stderr, "showbits: read error: %s\n", std::strerror(errno));
+      write_message("showbits: read error: %s\n", std::strerror(errno));
       break;
   }
 
