@@ -18,9 +18,9 @@ struct ProgramHelp {
 inline constexpr int run_program = -1;
 
 // Every program calls this first: it buffers standard output (start_output)
-// before anything is written, then reads the command line with getopt_long. --help and --version write their
-// text to standard output; anything else is a usage error: a line on standard
-// error that says what is wrong, then a pointer to --help. Returns run_program,
-// or else the exit status to end with at once: 0 after --help or --version, 1
-// when that text could not be written, 2 after a usage error.
+// before anything is written, then reads the command line with getopt_long. --help and --version
+// write their text to standard output; anything else is a usage error: a line on standard error
+// that says what is wrong, then a pointer to --help. Returns run_program, or else the exit status
+// to end with at once: 0 after --help or --version, 1 when that text could not be written, 2 after
+// a usage error.
 int handle_command_line(int argc, char** argv, const ProgramHelp& help);
