@@ -78,11 +78,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"- 5", ReadStatus::no_number, 0, " 5"},
         ReadCase{"+-5", ReadStatus::no_number, 0, "-5"}));
 
-// Only the six white-space characters of the C locale are skipped: every
-// other byte before a number either belongs to it (a sign, a digit) or leaves
-// no number at all.
-TEST(ReadBitWordAfterOneByte, SkipsOnlyTheCLocaleWhiteSpace) {
+// What a reading of the byte followed by "42" gives: only the six white-space
+// characters of the C locale are skipped, and every other byte either belongs
+// to the number (a sign, a digit) or leaves no number at all.
+BitWordReading expected_after(char first) {
   constexpr std::string_view white_space = " \t\n\v\f\r";
+  if (white_space.find(first) != std::string_view::npos || first == '+') {
+    return {ReadStatus::ok, 42};
+  }
+  if (first == '-') {
+    return {ReadStatus::ok, 4294967295U - 41U};
+  }
+  if (first >= '0' && first <= '9') {
+    return {ReadStatus::ok, static_cast<WideWord>(first - '0') * 100U + 42U};
+  }
+  return {ReadStatus::no_number, 0};
+}
+
+TEST(ReadBitWordAfterOneByte, SkipsOnlyTheCLocaleWhiteSpace) {
   for (int byte = 0; byte <= 255; ++byte) {
     const char first = static_cast<char>(byte);
     SCOPED_TRACE(byte);
@@ -90,18 +103,9 @@ TEST(ReadBitWordAfterOneByte, SkipsOnlyTheCLocaleWhiteSpace) {
     ASSERT_NE(stream, nullptr);
     const BitWordReading reading = read_bit_word(stream);
     std::fclose(stream);
-    if (white_space.find(first) != std::string_view::npos || first == '+') {
-      EXPECT_EQ(reading.status, ReadStatus::ok);
-      EXPECT_EQ(reading.value, 42U);
-    } else if (first == '-') {
-      EXPECT_EQ(reading.status, ReadStatus::ok);
-      EXPECT_EQ(reading.value, 0U - 42U);
-    } else if (first >= '0' && first <= '9') {
-      EXPECT_EQ(reading.status, ReadStatus::ok);
-      EXPECT_EQ(reading.value, static_cast<BitWord>(first - '0') * 100U + 42U);
-    } else {
-      EXPECT_EQ(reading.status, ReadStatus::no_number);
-    }
+    const BitWordReading expected = expected_after(first);
+    EXPECT_EQ(reading.status, expected.status);
+    EXPECT_EQ(reading.value, expected.value);
   }
 }
 
