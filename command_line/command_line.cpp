@@ -4,23 +4,48 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
+#include "operand.hpp"
 #include "output.hpp"
 
 namespace {
 
 // Long options only; their values lie outside the characters, so that
 // getopt_long never confuses them with a short option.
-enum : int { help_option = 256, version_option };
+enum : int {
+  help_option = 256,
+  version_option,
+  width_option,
+  hexadecimal_option,
+  octal_option,
+  signed_option
+};
 
-constexpr std::array<option, 3> long_options = {{
-    {"help", no_argument, nullptr, help_option},
-    {"version", no_argument, nullptr, version_option},
-    {nullptr, 0, nullptr, 0},  // the end of the table, as getopt_long wants it
+constexpr option help_entry = {"help", no_argument, nullptr, help_option};
+constexpr option version_entry = {"version", no_argument, nullptr, version_option};
+constexpr option end_of_table = {nullptr, 0, nullptr, 0};  // as getopt_long wants it
+
+constexpr std::array<option, 3> common_options = {{help_entry, version_entry, end_of_table}};
+constexpr std::array<option, 7> bit_view_options = {{
+    {"width", required_argument, nullptr, width_option},
+    {"hex", no_argument, nullptr, hexadecimal_option},
+    {"octal", no_argument, nullptr, octal_option},
+    {"signed", no_argument, nullptr, signed_option},
+    help_entry,
+    version_entry,
+    end_of_table,
 }};
 
 int write_help(const ProgramHelp& help) {
-  std::printf("Usage: %s [OPTION]\n%s\n", help.name, help.description);
+  std::printf("Usage: %s %s\n%s\n", help.name, help.synopsis, help.description);
+  if (help.takes_bit_views) {
+    std::printf(
+        "      --width=N  use words of N bits: 8, 16, 32 (the default) or 64\n"
+        "      --hex      add the value in hexadecimal: 0x and N/4 digits\n"
+        "      --octal    add the value in octal: 0 and its octal digits\n"
+        "      --signed   add the value read as a signed (two's complement) number\n");
+  }
   std::printf("      --help     display this help and exit\n");
   std::printf("      --version  output version information and exit\n");
   if (help.details[0] != '\0') {
@@ -33,41 +58,127 @@ int write_help(const ProgramHelp& help) {
 
 int write_version(const char* program) {
   std::printf("%s (bitcraft) %s\n", program, BITCRAFT_VERSION);
+  std::printf("Copyright (C) 2026 The bitcraft developers\n");
   std::printf("License: MIT <https://opensource.org/licenses/MIT>\n");
+  std::printf("This is free software: you are free to change and redistribute it.\n");
+  std::printf("There is NO WARRANTY, to the extent permitted by law.\n");
   return finish_output(program);
 }
+
+// Sets the width when the text names one that the programs take.
+bool set_width(BitView& view, const char* text) {
+  struct NamedWidth {
+    const char* text;
+    unsigned width;
+  };
+  constexpr std::array<NamedWidth, 4> widths = {{{"8", 8}, {"16", 16}, {"32", 32}, {"64", 64}}};
+  for (const NamedWidth& named : widths) {
+    if (std::strcmp(text, named.text) == 0) {
+      view.width = named.width;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An operand, not an option: anything that does not begin with a minus sign,
+// a minus sign alone (standard input, to many programs), and a negative
+// number such as -1 or -0x10, as seq and printf take it.
+bool is_operand(const char* argument) {
+  return argument[0] != '-' || argument[1] == '\0' || (argument[1] >= '0' && argument[1] <= '9');
+}
+
+// A command line that ends the program at once with the status.
+CommandLine ended_with(int status) { return {.status = status, .view = {}, .operands = {}}; }
+
+}  // namespace
 
 int usage_error(const char* program) {
   write_message("Try '%s --help' for more information.\n", program);
   return 2;
 }
 
-}  // namespace
-
-int handle_command_line(int argc, char** argv, const ProgramHelp& help) {
+CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) {
   start_output();
+  CommandLine result;
   if (argc <= 1) {
-    return run_program;
+    return result;
   }
   // getopt_long names argv[0] in its messages about options: let that be the
   // program's name, not the path it was started by. Leaving its messages to it
   // (rather than setting opterr and reading optopt) keeps two of its variables
   // out of the program, whose start would otherwise look each one up.
   argv[0] = const_cast<char*>(help.name);
-  for (;;) {
-    switch (getopt_long(argc, argv, "", long_options.data(), nullptr)) {
-      case -1:
-        if (optind < argc) {
-          write_message("%s: extra operand '%s'\n", help.name, argv[optind]);
-          return usage_error(help.name);
-        }
-        return run_program;
+  const option* const options =
+      help.takes_bit_views ? bit_view_options.data() : common_options.data();
+
+  // Each argument is looked at here first: operands are gathered at the front
+  // of argv, behind the name, and getopt_long sees only options. Its "+" keeps
+  // it from reordering argv itself, which would take -1 for an option.
+  std::size_t operand_count = 0;
+  bool options_ended = false;
+  while (optind < argc) {
+    char* const argument = argv[optind];
+    if (!options_ended && std::strcmp(argument, "--") == 0) {
+      options_ended = true;
+      ++optind;
+      continue;
+    }
+    if (options_ended || is_operand(argument)) {
+      ++operand_count;
+      argv[operand_count] = argument;
+      ++optind;
+      continue;
+    }
+    switch (getopt_long(argc, argv, "+", options, nullptr)) {
       case help_option:
-        return write_help(help);
+        return ended_with(write_help(help));
       case version_option:
-        return write_version(help.name);
+        return ended_with(write_version(help.name));
+      case width_option:
+        if (!set_width(result.view, optarg)) {
+          write_message("%s: invalid width '%s': it must be 8, 16, 32 or 64\n", help.name, optarg);
+          return ended_with(usage_error(help.name));
+        }
+        break;
+      case hexadecimal_option:
+        result.view.hexadecimal = true;
+        break;
+      case octal_option:
+        result.view.octal = true;
+        break;
+      case signed_option:
+        result.view.two_complement = true;
+        break;
       default:  // getopt_long has told what is wrong
-        return usage_error(help.name);
+        return ended_with(usage_error(help.name));
     }
   }
+
+  result.operands = std::span<char* const>(argv + 1, operand_count);
+  if (operand_count > help.most_operands) {
+    write_message("%s: extra operand '%s'\n", help.name, result.operands[help.most_operands]);
+    return ended_with(usage_error(help.name));
+  }
+  if (operand_count != 0 && operand_count < help.least_operands) {
+    write_message("%s: missing operand after '%s'\n", help.name, result.operands.back());
+    return ended_with(usage_error(help.name));
+  }
+  return result;
+}
+
+std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest) {
+  const OperandReading reading = read_operand(operand, largest);
+  switch (reading.status) {
+    case OperandStatus::ok:
+      return reading.value;
+    case OperandStatus::not_a_literal:
+      write_message("%s: '%s' is not an integer literal\n", program, operand);
+      break;
+    case OperandStatus::out_of_range:
+      write_message("%s: '%s' is out of range (0 to %llu)\n", program, operand,
+                    static_cast<unsigned long long>(largest));
+      break;
+  }
+  return std::nullopt;
 }

@@ -1,9 +1,18 @@
 #pragma once
 
-// What --help says of one program, apart from the lines that all share.
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include "bit_pattern.hpp"
+
+// What one program takes on its command line, and what --help says of it
+// apart from the lines that all share.
 struct ProgramHelp {
   // The program's name, as its messages begin.
   const char* name;
+  // What follows the name in the usage line.
+  const char* synopsis = "[OPTION]";
   // What it shows, in whole lines.
   const char* description;
   // Further whole lines, after the options.
@@ -11,16 +20,42 @@ struct ProgramHelp {
   // What exit statuses 0 and 1 mean.
   const char* success = "if all output was written";
   const char* failure = "if standard output could not be written";
+  // Whether it takes --width, --hex, --octal and --signed.
+  bool takes_bit_views = false;
+  // How many operands it takes when it is given any; with none, a program
+  // shows its built-in demonstration.
+  std::size_t least_operands = 0;
+  std::size_t most_operands = 0;
 };
 
-// handle_command_line returns this when the program is to run as usual: with
-// no arguments, or "--" alone.
+// CommandLine::status when the program is to run.
 inline constexpr int run_program = -1;
 
+struct CommandLine {
+  // run_program, or else the exit status to end with at once: 0 after --help
+  // or --version, 1 when that text could not be written, 2 after a usage
+  // error.
+  int status = run_program;
+  BitView view;
+  // The operands in the order given, options and "--" left out.
+  std::span<char* const> operands;
+};
+
 // Every program calls this first: it buffers standard output (start_output)
-// before anything is written, then reads the command line with getopt_long. --help and --version
-// write their text to standard output; anything else is a usage error: a line on standard error
-// that says what is wrong, then a pointer to --help. Returns run_program, or else the exit status
-// to end with at once: 0 after --help or --version, 1 when that text could not be written, 2 after
-// a usage error.
-int handle_command_line(int argc, char** argv, const ProgramHelp& help);
+// before anything is written, then reads the command line with getopt_long.
+// Options may stand before, between and after operands, and a unique
+// abbreviation names an option, as in GNU programs; an argument made of a
+// minus sign and a digit is an operand (a negative number), and "--" ends the
+// options. --help and --version write their text to standard output. A wrong
+// option, a wrong width or a wrong number of operands is a usage error: a line
+// on standard error that says what is wrong, then a pointer to --help. The
+// operands are gathered at the front of argv.
+CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help);
+
+// The operand's value, read as an integer literal (read_operand) of at most
+// largest; else nothing, after a line on standard error that quotes it.
+std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest);
+
+// Writes the usage error's closing pointer to --help and returns its exit
+// status, 2.
+int usage_error(const char* program);

@@ -1,7 +1,7 @@
-// Feeds any bytes to read_bit_word and checks it against a small model of the
-// reading rules, written here without the reader's arithmetic: digits are
-// compared as text against the largest value, and a minus sign is applied in
-// 64-bit arithmetic.
+// Feeds any bytes to read_bit_word, at the widths of 8, 32 and 64 bits, and
+// checks it against a small model of the reading rules, written here without
+// the reader's arithmetic: digits are compared as text against the largest
+// value, and a minus sign is applied as 2^width less the magnitude.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,14 +17,14 @@ namespace {
 
 struct ModelReading {
   ReadStatus status;
-  BitWord value;
+  WideWord value;
   std::size_t consumed;  // bytes that the read takes from the input
 };
 
-ModelReading model_reading(std::string_view input) {
+ModelReading model_reading(std::string_view input, WideWord largest_value) {
   constexpr std::string_view white_space = " \t\n\v\f\r";
   constexpr std::string_view digit_characters = "0123456789";
-  constexpr std::string_view largest = "4294967295";
+  const std::string largest = std::to_string(largest_value);
 
   std::size_t at = input.find_first_not_of(white_space);
   if (at == std::string_view::npos) {
@@ -44,23 +44,22 @@ ModelReading model_reading(std::string_view input) {
   if (digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest)) {
     return {ReadStatus::out_of_range, 0, digits_end};
   }
-  const std::uint64_t magnitude = std::stoull(std::string(digits));
-  const std::uint64_t word = negative ? (std::uint64_t{1} << 32U) - magnitude : magnitude;
-  return {ReadStatus::ok, static_cast<BitWord>(word & 0xFFFFFFFFU), digits_end};
+  const WideWord magnitude = std::stoull(std::string(digits));
+  // 2^width - magnitude, which is largest - magnitude + 1, and 0 for -0.
+  const WideWord word = negative && magnitude != 0 ? largest_value - magnitude + 1U : magnitude;
+  return {ReadStatus::ok, word, digits_end};
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<char> bytes(data, data + size);
+// Whether the reader agrees with the model on the input at one width.
+bool agrees(std::vector<char>& bytes, WideWord largest) {
   const std::string_view input(bytes.data(), bytes.size());
-  const ModelReading expected = model_reading(input);
+  const ModelReading expected = model_reading(input, largest);
 
   std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "r");
   if (stream == nullptr) {
     std::abort();
   }
-  const BitWordReading reading = read_bit_word(stream);
+  const BitWordReading reading = read_bit_word(stream, largest);
   std::string unread;
   for (int c = std::getc(stream); c != EOF; c = std::getc(stream)) {
     unread.push_back(static_cast<char>(c));
@@ -68,9 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(stream);
 
   const bool value_agrees = reading.status != ReadStatus::ok || reading.value == expected.value;
-  if (reading.status != expected.status || !value_agrees ||
-      unread != input.substr(expected.consumed)) {
-    std::abort();
+  return reading.status == expected.status && value_agrees &&
+         unread == input.substr(expected.consumed);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<char> bytes(data, data + size);
+  for (const WideWord largest : {WideWord{255}, WideWord{4294967295U}, ~WideWord{0}}) {
+    if (!agrees(bytes, largest)) {
+      std::abort();
+    }
   }
   return 0;
 }

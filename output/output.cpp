@@ -1,5 +1,6 @@
 #include "output.hpp"
 
+#include <array>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -20,7 +21,16 @@ void keep_write_error() {
 
 }  // namespace
 
-void start_output() { std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ); }
+void start_output() {
+  // The buffer is the program's own, so that its size is known: every text
+  // but a long run of showbits operands fits in it whole, and reaches the
+  // system at the closing flush. The C library would size its own to the
+  // device, 1024 bytes for a terminal, and it may drop what a long write
+  // inside printf failed to flush, so that the closing flush has nothing
+  // left to fail on and the reason is lost.
+  static std::array<char, 8192> buffer;
+  std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
+}
 
 void flush_output() {
   errno = 0;

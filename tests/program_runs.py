@@ -37,6 +37,8 @@ TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
 BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+BIT_PROGRAMS = ("showbits", "bitops", "bitshift")
+NO_OPERAND_PROGRAMS = ("cardaccess", "deckdeal", "unionview")
 GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
 
@@ -98,8 +100,9 @@ def golden_file(program):
 
 def run(program, arguments=(), stdin=b"", **options):
     options.setdefault("stdout", subprocess.PIPE)
-    return subprocess.run(command(program, arguments), input=stdin, stderr=subprocess.PIPE,
-                          timeout=TIMEOUT, check=False, **options)
+    options.setdefault("stderr", subprocess.PIPE)
+    return subprocess.run(command(program, arguments), input=stdin, timeout=TIMEOUT,
+                          check=False, **options)
 
 
 class GoldenOutput(unittest.TestCase):
@@ -216,6 +219,12 @@ class WriteFailure(unittest.TestCase):
             for arguments in ((), ["--help"], ["--version"]):
                 self.check_failure(f"write error: {os.strerror(errno.EIO)}", arguments,
                                    stdout=slave)
+            # More lines than the output buffer holds: the C library flushes
+            # some of them on its own.
+            result = run("showbits", ["--width=64", "--hex"] + ["-1"] * 500, stdout=slave)
+            self.assertEqual(result.stderr,
+                             f"showbits: write error: {os.strerror(errno.EIO)}\n".encode())
+            self.assertEqual(result.returncode, 1)
         finally:
             os.close(slave)
 
@@ -279,6 +288,161 @@ class WriteFailure(unittest.TestCase):
             os.close(directory)
 
 
+def bits(*groups):
+    """A bit line's bits: the groups given, each followed by one blank."""
+    return "".join(group + " " for group in groups)
+
+
+# (arguments, standard output)
+SHOWBITS_OPERANDS = [
+    (["42"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["0X2a"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["+0b0010'1010"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["1'000'000"], "1000000 = " + bits("00000000", "00001111", "01000010", "01000000")),
+    (["0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000")),
+    (["-0x10"], "4294967280 = " + bits("11111111", "11111111", "11111111", "11110000")),
+    (["--", "-1"], "4294967295 = " + bits("11111111", "11111111", "11111111", "11111111")),
+    (["42", "--hex"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")
+     + "0x0000002A"),
+    # The columns keep their order, whatever the options' order.
+    (["--signed", "--octal", "--hex", "42"],
+     "     42 = " + bits("00000000", "00000000", "00000000", "00101010") + "0x0000002A 052 42"),
+    (["--octal", "0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000") + "0"),
+    (["--signed", "2147483648"],
+     "2147483648 = " + bits("10000000", "00000000", "00000000", "00000000") + "-2147483648"),
+    (["--width=8", "--hex", "--signed", "--", "255"], "    255 = 11111111 0xFF -1"),
+    (["--width=8", "--signed", "-128", "127"],
+     "    128 = 10000000 -128\n    127 = 01111111 127"),
+    (["--width=16", "--hex", "--signed", "0x8000"], "  32768 = 10000000 00000000 0x8000 -32768"),
+    (["--width=64", "--signed", "-1"], "18446744073709551615 = " + bits(*["11111111"] * 8) + "-1"),
+    (["--width=64", "--hex", "--octal", "0x8000'0000'0000'0000"],
+     "9223372036854775808 = " + bits("10000000", *["00000000"] * 7)
+     + "0x8000000000000000 01000000000000000000000"),
+    (["--width=32", "7"], "      7 = " + bits("00000000", "00000000", "00000000", "00000111")),
+]
+
+NOT_A_LITERAL = "is not an integer literal"
+
+# (arguments, the messages after "showbits: ", one per line)
+SHOWBITS_OPERAND_REFUSALS = [
+    (["12x"], [f"'12x' {NOT_A_LITERAL}"]),
+    ([""], [f"'' {NOT_A_LITERAL}"]),
+    (["-"], [f"'-' {NOT_A_LITERAL}"]),
+    (["08"], [f"'08' {NOT_A_LITERAL}"]),
+    (["0x"], [f"'0x' {NOT_A_LITERAL}"]),
+    (["42u"], [f"'42u' {NOT_A_LITERAL}"]),
+    ([" 42"], [f"' 42' {NOT_A_LITERAL}"]),
+    (["1'"], [f"'1'' {NOT_A_LITERAL}"]),
+    (["0x'1"], [f"'0x'1' {NOT_A_LITERAL}"]),
+    (["--", "--hex"], [f"'--hex' {NOT_A_LITERAL}"]),
+    (["0x1FFFFFFFF"], ["'0x1FFFFFFFF' is out of range (0 to 4294967295)"]),
+    (["4294967296"], ["'4294967296' is out of range (0 to 4294967295)"]),
+    (["--width=8", "256", "-256"],
+     ["'256' is out of range (0 to 255)", "'-256' is out of range (0 to 255)"]),
+    (["--width=16", "65536"], ["'65536' is out of range (0 to 65535)"]),
+    (["--width=64", "18446744073709551616"],
+     ["'18446744073709551616' is out of range (0 to 18446744073709551615)"]),
+]
+
+# (program, arguments, standard error after the program's name)
+DEMONSTRATION_REFUSALS = [
+    ("bitops", ["1", "x"], f"'x' {NOT_A_LITERAL}\n"),
+    ("bitops", ["x", "0x1FFFFFFFF"],
+     f"'x' {NOT_A_LITERAL}\nbitops: '0x1FFFFFFFF' is out of range (0 to 4294967295)\n"),
+    ("bitops", ["--width=8", "1", "256"], "'256' is out of range (0 to 255)\n"),
+    ("bitshift", ["x"], f"'x' {NOT_A_LITERAL}\n"),
+    ("bitshift", ["1", "2x"], f"'2x' {NOT_A_LITERAL}\n"),
+    ("bitshift", ["1", "32"], "'32' is out of range (0 to 31): shifting by the word width "
+     "or more is undefined in C++\n"),
+    ("bitshift", ["1", "-1"], "'-1' is out of range (0 to 31): shifting by the word width "
+     "or more is undefined in C++\n"),
+    ("bitshift", ["--width=64", "1", "64"], "'64' is out of range (0 to 63): shifting by the "
+     "word width or more is undefined in C++\n"),
+    ("bitshift", ["--width=8", "1"], "the default count 8 is out of range (0 to 7): shifting "
+     "by the word width or more is undefined in C++; give a COUNT\n"),
+]
+
+# (program, arguments, golden file)
+OPERAND_LAYOUTS = [
+    ("showbits", ["42", "0x2A", "052", "0b101010", "-1"], "showbits_operands.txt"),
+    ("bitops", ["12", "10"], "bitops_12_10.txt"),
+    ("bitops", ["--width=8", "--hex", "--octal", "--signed", "0b1100", "0b1010"],
+     "bitops_8_bits_every_column.txt"),
+    ("bitshift", ["960", "3"], "bitshift_960_3.txt"),
+    ("bitshift", ["--width=64", "--hex", "--signed", "1", "63"], "bitshift_64_bits_by_63.txt"),
+]
+
+
+class Operands(unittest.TestCase):
+    """The bit programs on the user's own values, in other views and widths."""
+
+    def test_layouts_match_golden_files(self):
+        for program, arguments, golden in OPERAND_LAYOUTS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, (GOLDEN_DIR / golden).read_bytes())
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_each_showbits_operand_is_one_line(self):
+        for arguments, lines in SHOWBITS_OPERANDS:
+            with self.subTest(arguments=arguments):
+                result = run("showbits", arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, lines.encode() + b"\n")
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_refused_showbits_operands(self):
+        for arguments, messages in SHOWBITS_OPERAND_REFUSALS:
+            with self.subTest(arguments=arguments):
+                result = run("showbits", arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 "".join(f"showbits: {m}\n" for m in messages).encode())
+                self.assertEqual(result.returncode, 1)
+
+    def test_showbits_shows_the_rest_in_order(self):
+        # One stream for both, as on a terminal: the message stands between
+        # the lines that it came between.
+        result = run("showbits", ["1", "12x", "2"], stderr=subprocess.STDOUT)
+        self.assertEqual(result.stdout,
+                         b"      1 = " + bits("00000000", "00000000", "00000000",
+                                              "00000001").encode() + b"\n"
+                         b"showbits: '12x' is not an integer literal\n"
+                         b"      2 = " + bits("00000000", "00000000", "00000000",
+                                              "00000010").encode() + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_refused_operands_show_nothing(self):
+        for program, arguments, message in DEMONSTRATION_REFUSALS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"{program}: {message}".encode())
+                self.assertEqual(result.returncode, 1)
+
+    def test_standard_input_at_other_widths(self):
+        cases = [
+            (["--width=64"], b"18446744073709551615\n",
+             b"18446744073709551615 = " + bits(*["11111111"] * 8).encode() + b"\n", b"", 0),
+            (["--width=64", "--hex"], b"-1",
+             b"18446744073709551615 = " + bits(*["11111111"] * 8).encode()
+             + b"0xFFFFFFFFFFFFFFFF\n", b"", 0),
+            (["--width=64"], b"18446744073709551616\n", b"",
+             b"showbits: number out of range (0 to 18446744073709551615)\n", 1),
+            (["--width=8", "--signed"], b"  -1\n", b"    255 = 11111111 -1\n", b"", 0),
+            (["--width=8"], b"256\n", b"", b"showbits: number out of range (0 to 255)\n", 1),
+            # Standard input keeps its own rules: no hexadecimal there.
+            (["--width=16"], b"0x1F\n", b"      0 = 00000000 00000000 \n", b"", 0),
+        ]
+        for arguments, stdin, bit_line, message, status in cases:
+            with self.subTest(arguments=arguments, stdin=stdin):
+                result = run("showbits", arguments, stdin=stdin)
+                self.assertEqual(result.stdout, PROMPT + bit_line)
+                self.assertEqual(result.stderr, message)
+                self.assertEqual(result.returncode, status)
+
+
 def every_card():
     """The 52 cards as deckdeal writes them, taken from the golden file of the
     deck in filling order, where each stands once."""
@@ -293,15 +457,30 @@ def project_version():
 
 
 # (arguments, the first line on standard error after the program's name)
+# (programs, arguments, the first line on standard error after the program's
+# name)
 USAGE_ERRORS = [
-    (["--x"], "unrecognized option '--x'"),
-    (["--x=1"], "unrecognized option '--x=1'"),
-    (["-x"], "invalid option -- 'x'"),
-    (["--help=1"], "option '--help' doesn't allow an argument"),
-    (["--version=1"], "option '--version' doesn't allow an argument"),
-    (["x"], "extra operand 'x'"),
-    (["-"], "extra operand '-'"),
-    (["--", "--help"], "extra operand '--help'"),
+    (PROGRAMS, ["--x"], "unrecognized option '--x'"),
+    (PROGRAMS, ["--x=1"], "unrecognized option '--x=1'"),
+    (PROGRAMS, ["-x"], "invalid option -- 'x'"),
+    (PROGRAMS, ["--help=1"], "option '--help' doesn't allow an argument"),
+    (PROGRAMS, ["--version=1"], "option '--version' doesn't allow an argument"),
+    (NO_OPERAND_PROGRAMS, ["x"], "extra operand 'x'"),
+    (NO_OPERAND_PROGRAMS, ["-"], "extra operand '-'"),
+    (NO_OPERAND_PROGRAMS, ["-1"], "extra operand '-1'"),
+    (NO_OPERAND_PROGRAMS, ["--", "--help"], "extra operand '--help'"),
+    (NO_OPERAND_PROGRAMS, ["--hex"], "unrecognized option '--hex'"),
+    (BIT_PROGRAMS, ["--width=12"], "invalid width '12': it must be 8, 16, 32 or 64"),
+    (BIT_PROGRAMS, ["--width=08"], "invalid width '08': it must be 8, 16, 32 or 64"),
+    (BIT_PROGRAMS, ["--width="], "invalid width '': it must be 8, 16, 32 or 64"),
+    (BIT_PROGRAMS, ["--width"], "option '--width' requires an argument"),
+    (("bitops",), ["1"], "missing operand after '1'"),
+    (("bitops",), ["1", "2", "3"], "extra operand '3'"),
+    (("bitops",), ["--width=8"],
+     "the built-in value 65535 does not fit in 8 bits; give A and B"),
+    (("bitshift",), ["1", "2", "3"], "extra operand '3'"),
+    (("bitshift",), ["--width=8"],
+     "the built-in value 960 does not fit in 8 bits; give a VALUE"),
 ]
 
 
@@ -313,7 +492,7 @@ class CommandLine(unittest.TestCase):
         # unique abbreviation stands for the whole option, as in GNU programs.
         for program in PROGRAMS:
             expected = (GOLDEN_DIR / "help" / f"{program}.txt").read_bytes()
-            for arguments in (["--help"], ["x", "--help"], ["--h"]):
+            for arguments in (["--help"], ["x", "--help"], ["--hel"]):
                 with self.subTest(program=program, arguments=arguments):
                     result = run(program, arguments, stdin=b"42\n")
                     self.assertEqual(result.stdout, expected)
@@ -325,13 +504,17 @@ class CommandLine(unittest.TestCase):
             with self.subTest(program=program):
                 result = run(program, ["--version"])
                 self.assertEqual(result.stdout, f"{program} (bitcraft) {project_version()}\n"
-                                 "License: MIT <https://opensource.org/licenses/MIT>\n".encode())
+                                 "Copyright (C) 2026 The bitcraft developers\n"
+                                 "License: MIT <https://opensource.org/licenses/MIT>\n"
+                                 "This is free software: you are free to change and "
+                                 "redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.\n".encode())
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
     def test_other_arguments_are_usage_errors(self):
-        for program in PROGRAMS:
-            for arguments, message in USAGE_ERRORS:
+        for programs, arguments, message in USAGE_ERRORS:
+            for program in programs:
                 with self.subTest(program=program, arguments=arguments):
                     result = run(program, arguments, stdin=b"42\n")
                     self.assertEqual(result.stdout, b"")

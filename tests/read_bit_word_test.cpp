@@ -16,13 +16,14 @@ namespace {
 struct ReadCase {
   std::string_view input;
   ReadStatus status;
-  BitWord value;
+  WideWord value;
   std::string_view unread;  // what the stream still holds after the read
+  WideWord largest = 4294967295U;
 };
 
 // Names the case by its input, control characters escaped.
 void PrintTo(const ReadCase& c, std::ostream* os) {
-  *os << testing::PrintToString(std::string(c.input));
+  *os << testing::PrintToString(std::string(c.input)) << " up to " << c.largest;
 }
 
 std::string rest_of(std::FILE* stream) {
@@ -52,7 +53,7 @@ TEST_P(ReadBitWord, ReadsTheNumberAndLeavesTheRestUnread) {
   std::FILE* stream = stream_holding(c.input);
   ASSERT_NE(stream, nullptr);
 
-  const BitWordReading reading = read_bit_word(stream);
+  const BitWordReading reading = read_bit_word(stream, c.largest);
   EXPECT_EQ(reading.status, c.status);
   if (c.status == ReadStatus::ok) {
     EXPECT_EQ(reading.value, c.value);
@@ -77,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"x5", ReadStatus::no_number, 0, "x5"},
         ReadCase{"- 5", ReadStatus::no_number, 0, " 5"},
         ReadCase{"+-5", ReadStatus::no_number, 0, "-5"}));
+
+constexpr WideWord largest_8_bits = 255;
+constexpr WideWord largest_64_bits = 18446744073709551615U;
+
+INSTANTIATE_TEST_SUITE_P(
+    OtherWidths, ReadBitWord,
+    testing::Values(
+        ReadCase{"255", ReadStatus::ok, 255, "", largest_8_bits},
+        ReadCase{"256", ReadStatus::out_of_range, 0, "", largest_8_bits},
+        ReadCase{"-1", ReadStatus::ok, 255, "", largest_8_bits},
+        ReadCase{"-255", ReadStatus::ok, 1, "", largest_8_bits},
+        ReadCase{"18446744073709551615 ", ReadStatus::ok, largest_64_bits, " ", largest_64_bits},
+        ReadCase{"18446744073709551616", ReadStatus::out_of_range, 0, "", largest_64_bits},
+        // Past 2^64 too the accumulation must not wrap to a small value.
+        ReadCase{"36893488147419103232", ReadStatus::out_of_range, 0, "", largest_64_bits},
+        ReadCase{"-1", ReadStatus::ok, largest_64_bits, "", largest_64_bits},
+        ReadCase{"-18446744073709551615", ReadStatus::ok, 1, "", largest_64_bits}));
 
 // What a reading of the byte followed by "42" gives: only the six white-space
 // characters of the C locale are skipped, and every other byte either belongs

@@ -1,50 +1,111 @@
+#include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
 #include "output.hpp"
 
+namespace {
+
+// The operands of the four demonstrations: AND, inclusive OR and exclusive OR
+// each combine a pair, and the complement takes the first of its own pair.
+struct Operands {
+  WideWord and_left, and_right, or_left, or_right, xor_left, xor_right, complement;
+};
+
+constexpr Operands built_in = {65535, 1, 15, 241, 139, 199, 21845};
+
+// The user's A and B for all four, or nothing after a message for each one
+// refused.
+std::optional<Operands> given_operands(const CommandLine& command_line) {
+  const WideWord largest = largest_value(command_line.view);
+  const auto a = operand_value("bitops", command_line.operands[0], largest);
+  const auto b = operand_value("bitops", command_line.operands[1], largest);
+  if (!a || !b) {
+    return std::nullopt;
+  }
+  return Operands{*a, *b, *a, *b, *a, *b, *a};
+}
+
+// Whether the built-in values fit in the view's width, after a message if not.
+bool built_in_fits(const BitView& view) {
+  const WideWord largest = largest_value(view);
+  for (const WideWord value :
+       {built_in.and_left, built_in.and_right, built_in.or_left, built_in.or_right,
+        built_in.xor_left, built_in.xor_right, built_in.complement}) {
+    if (value > largest) {
+      write_message("bitops: the built-in value %llu does not fit in %u bits; give A and B\n",
+                    static_cast<unsigned long long>(value), view.width);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const ProgramHelp help = {
       .name = "bitops",
+      .synopsis = "[OPTION]... [A B]",
       .description =
           "Show the bitwise operators AND (&), inclusive OR (|), exclusive OR (^) and\n"
-          "one's complement (~) on built-in 32-bit values, each operand and each result\n"
-          "as a bit pattern: 22 lines, the same on every run.\n",
+          "one's complement (~), each operand and each result as a bit pattern: 22 lines.\n"
+          "With no operands, on built-in values, the same on every run; with A and B, on\n"
+          "A & B, A | B, A ^ B and ~A.\n",
+      .details =
+          "A and B are C++ integer literals with an optional sign, as showbits takes them:\n"
+          "42, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
+          "The built-in values need at least 16 bits: 65535 and 21845 do not fit in 8.\n"
+          "\n"
+          "Examples:\n"
+          "  bitops 12 10\n"
+          "  bitops --width=8 --hex 0b1100 0b1010\n",
+      .success = "if all output was written",
+      .failure = "if an operand was refused or standard output could not be written",
+      .takes_bit_views = true,
+      .least_operands = 2,
+      .most_operands = 2,
   };
-  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
-    return status;
+  const CommandLine command_line = handle_command_line(argc, argv, help);
+  if (command_line.status != run_program) {
+    return command_line.status;
+  }
+  const BitView& view = command_line.view;
+  if (command_line.operands.empty() && !built_in_fits(view)) {
+    return usage_error("bitops");
+  }
+  const std::optional<Operands> operands =
+      command_line.operands.empty() ? built_in : given_operands(command_line);
+  if (!operands) {
+    return EXIT_FAILURE;
   }
 
-  const BitWord and_left = 65535;
-  const BitWord and_right = 1;
   std::printf("The result of combining the following\n");
-  print_bit_pattern(and_left);
-  print_bit_pattern(and_right);
+  print_bit_line(operands->and_left, view);
+  print_bit_line(operands->and_right, view);
   std::printf("using the bitwise AND operator & is\n");
-  print_bit_pattern(and_left & and_right);
+  print_bit_line(operands->and_left & operands->and_right, view);
 
-  const BitWord or_left = 15;
-  const BitWord or_right = 241;
   std::printf("\nThe result of combining the following\n");
-  print_bit_pattern(or_left);
-  print_bit_pattern(or_right);
+  print_bit_line(operands->or_left, view);
+  print_bit_line(operands->or_right, view);
   std::printf("using the bitwise inclusive OR operator | is\n");
-  print_bit_pattern(or_left | or_right);
+  print_bit_line(operands->or_left | operands->or_right, view);
 
-  const BitWord xor_left = 139;
-  const BitWord xor_right = 199;
   std::printf("\nThe result of combining the following\n");
-  print_bit_pattern(xor_left);
-  print_bit_pattern(xor_right);
+  print_bit_line(operands->xor_left, view);
+  print_bit_line(operands->xor_right, view);
   std::printf("using the bitwise exclusive OR operator ^ is\n");
-  print_bit_pattern(xor_left ^ xor_right);
+  print_bit_line(operands->xor_left ^ operands->xor_right, view);
 
-  const BitWord complement_operand = 21845;
+  // The complement inverts every bit of the word, and no bit beyond it.
   std::printf("\nThe one's complement of\n");
-  print_bit_pattern(complement_operand);
+  print_bit_line(operands->complement, view);
   std::printf("is\n");
-  print_bit_pattern(~complement_operand);
+  print_bit_line(~operands->complement & largest_value(view), view);
 
   return finish_output("bitops");
 }

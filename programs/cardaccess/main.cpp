@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
           "through the record itself, through a pointer to it, and through the\n"
           "dereferenced pointer.\n",
   };
-  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+  if (const int status = handle_command_line(argc, argv, help).status; status != run_program) {
     return status;
   }
 

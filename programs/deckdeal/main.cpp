@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
           "lines, each two 17-character cards with a tab between them. The order changes\n"
           "every second.\n",
   };
-  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+  if (const int status = handle_command_line(argc, argv, help).status; status != run_program) {
     return status;
   }
 

@@ -8,53 +8,93 @@
 #include "output.hpp"
 #include "read_bit_word.hpp"
 
-int main(int argc, char** argv) {
-  const ProgramHelp help = {
-      .name = "showbits",
-      .description =
-          "Ask for one unsigned integer on standard input and show its 32-bit pattern:\n"
-          "the number in decimal, then its bits from the most significant down, in four\n"
-          "groups of eight.\n",
-      .details =
-          "The number is read as scanf's %u reads it. White space and empty lines before\n"
-          "it are skipped, a + or - may stand directly before the digits, leading zeros\n"
-          "keep base ten (0x1F reads as 0), and everything after the digits is left\n"
-          "unread. A minus sign negates modulo 2^32, so -1 shows 4294967295.\n"
-          "\n"
-          "Refused, with a message on standard error and no bit line: input without a\n"
-          "number, a number whose magnitude is above 4294967295, and input that cannot\n"
-          "be read.\n"
-          "\n"
-          "Example:\n"
-          "  echo 42 | showbits\n",
-      .success = "if the number was shown",
-      .failure = "if there was no number, it was out of range, or reading or writing failed",
-  };
-  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
-    return status;
-  }
+namespace {
 
+// Shows each operand in turn; one that is refused gets its message, and the
+// rest are still shown. Returns whether every one was.
+bool show_operands(const CommandLine& command_line) {
+  const WideWord largest = largest_value(command_line.view);
+  bool all_shown = true;
+  for (const char* operand : command_line.operands) {
+    if (const auto value = operand_value("showbits", operand, largest)) {
+      print_bit_line(*value, command_line.view);
+    } else {
+      all_shown = false;
+    }
+  }
+  return all_shown;
+}
+
+// Asks for one number on standard input and shows it. Returns whether it was.
+bool show_input(const BitView& view) {
   std::printf("Enter an unsigned integer: ");
   // The C library flushes a pending prompt before a read only when both
   // streams are terminals; a pipe on either side would hold it back.
   flush_output();
 
-  const BitWordReading reading = read_bit_word(stdin);
+  const WideWord largest = largest_value(view);
+  const BitWordReading reading = read_bit_word(stdin, largest);
   switch (reading.status) {
     case ReadStatus::ok:
-      print_bit_pattern(reading.value);
+      print_bit_line(reading.value, view);
       break;
     case ReadStatus::no_number:
       write_message("showbits: expected an unsigned integer\n");
       break;
     case ReadStatus::out_of_range:
-      write_message("showbits: number out of range (0 to 4294967295)\n");
+      write_message("showbits: number out of range (0 to %llu)\n",
+                    static_cast<unsigned long long>(largest));
       break;
     case ReadStatus::read_error:
       write_message("showbits: read error: %s\n", std::strerror(errno));
       break;
   }
+  return reading.status == ReadStatus::ok;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ProgramHelp help = {
+      .name = "showbits",
+      .synopsis = "[OPTION]... [NUMBER]...",
+      .description =
+          "Show the bit pattern of each NUMBER: the number in decimal, then its bits from\n"
+          "the most significant down, in groups of eight. With no NUMBER, ask for one\n"
+          "unsigned integer on standard input.\n",
+      .details =
+          "A NUMBER is a C++ integer literal with an optional sign: decimal (42), octal\n"
+          "(052), hexadecimal (0x2A) or binary (0b101010), with ' between digits as a\n"
+          "separator (0b0010'1010). A minus sign negates modulo 2^N, so -1 has every bit\n"
+          "set. A NUMBER that is not such a literal, or whose magnitude is above 2^N-1,\n"
+          "is refused with a message; the others are still shown.\n"
+          "\n"
+          "Standard input is read as scanf's %u reads it. White space and empty lines\n"
+          "before the number are skipped, a + or - may stand directly before the digits,\n"
+          "leading zeros keep base ten (0x1F reads as 0), and everything after the digits\n"
+          "is left unread. A minus sign negates modulo 2^N here too.\n"
+          "\n"
+          "Refused, with a message on standard error and no bit line: input without a\n"
+          "number, a number whose magnitude is above 2^N-1 (4294967295), and input that\n"
+          "cannot be read.\n"
+          "\n"
+          "Examples:\n"
+          "  echo 42 | showbits\n"
+          "  showbits 42 0x2A 052 0b101010 -1\n"
+          "  showbits --width=8 --hex --signed -- 255 -128\n",
+      .success = "if every number was shown",
+      .failure = "if a number was refused, there was none, or reading or writing failed",
+      .takes_bit_views = true,
+      .least_operands = 1,
+      .most_operands = static_cast<std::size_t>(-1),
+  };
+  const CommandLine command_line = handle_command_line(argc, argv, help);
+  if (command_line.status != run_program) {
+    return command_line.status;
+  }
+
+  const bool all_shown =
+      command_line.operands.empty() ? show_input(command_line.view) : show_operands(command_line);
   const int output_status = finish_output("showbits");
-  return reading.status == ReadStatus::ok ? output_status : EXIT_FAILURE;
+  return all_shown ? output_status : EXIT_FAILURE;
 }

@@ -1,7 +1,5 @@
 #include "read_bit_word.hpp"
 
-#include <cstdint>
-
 #if __has_include(<unistd.h>)
 #include <unistd.h>
 #endif
@@ -32,9 +30,7 @@ void push_back_unread(int c, std::FILE* input) {
   }
 }
 
-BitWordReading read_locked(std::FILE* input) {
-  constexpr std::uint64_t largest_magnitude = 4294967295U;
-
+BitWordReading read_locked(std::FILE* input, WideWord largest) {
   int c = next_character(input);
   while (is_white_space(c)) {
     c = next_character(input);
@@ -51,13 +47,20 @@ BitWordReading read_locked(std::FILE* input) {
   }
 
   // Every digit belongs to the number, so all of them are read even once the
-  // magnitude is known to be too large; accumulation stops there, though.
-  std::uint64_t magnitude = 0;
+  // magnitude is known to be too large; accumulation stops there, though,
+  // before it could overflow: it goes on only while magnitude * 10 + digit
+  // stays at or below largest.
+  const WideWord largest_tenth = largest / 10U;
+  const auto largest_last_digit = static_cast<unsigned>(largest % 10U);
+  WideWord magnitude = 0;
   bool too_large = false;
   while (is_decimal_digit(c)) {
-    if (!too_large) {
-      magnitude = magnitude * 10U + static_cast<std::uint64_t>(c - '0');
-      too_large = magnitude > largest_magnitude;
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (too_large || magnitude > largest_tenth ||
+        (magnitude == largest_tenth && digit > largest_last_digit)) {
+      too_large = true;
+    } else {
+      magnitude = magnitude * 10U + digit;
     }
     c = next_character(input);
   }
@@ -69,15 +72,14 @@ BitWordReading read_locked(std::FILE* input) {
   if (too_large) {
     return {ReadStatus::out_of_range, 0};
   }
-  const auto value = static_cast<BitWord>(magnitude);
-  return {ReadStatus::ok, negative ? 0U - value : value};
+  return {ReadStatus::ok, negative ? (0U - magnitude) & largest : magnitude};
 }
 
 }  // namespace
 
-BitWordReading read_bit_word(std::FILE* input) {
+BitWordReading read_bit_word(std::FILE* input, WideWord largest) {
   lock_stream(input);
-  const BitWordReading reading = read_locked(input);
+  const BitWordReading reading = read_locked(input, largest);
   unlock_stream(input);
   return reading;
 }

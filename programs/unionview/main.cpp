@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
           "i386), and 1079574528, the double's high half, where the most significant\n"
           "byte comes first (s390x).\n",
   };
-  if (const int status = handle_command_line(argc, argv, help); status != run_program) {
+  if (const int status = handle_command_line(argc, argv, help).status; status != run_program) {
     return status;
   }
 

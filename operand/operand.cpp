@@ -1,0 +1,78 @@
+#include "operand.hpp"
+
+namespace {
+
+// The value of c as a digit in the base, or base itself when it is none.
+unsigned digit_value(char c, unsigned base) {
+  unsigned value = base;
+  if (c >= '0' && c <= '9') {
+    value = static_cast<unsigned>(c - '0');
+  } else if (c >= 'a' && c <= 'f') {
+    value = static_cast<unsigned>(c - 'a') + 10U;
+  } else if (c >= 'A' && c <= 'F') {
+    value = static_cast<unsigned>(c - 'A') + 10U;
+  }
+  return value < base ? value : base;
+}
+
+}  // namespace
+
+OperandReading read_operand(std::string_view text, std::uint64_t largest) {
+  constexpr OperandReading not_a_literal = {OperandStatus::not_a_literal, 0};
+
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) {
+    return not_a_literal;
+  }
+
+  // The prefix sets the base. A lone 0 is an octal literal, and the leading 0
+  // of any other octal literal is a digit of it, so that 0'7 is one.
+  unsigned base = 10;
+  if (text.size() > 1 && text[0] == '0') {
+    base = 8;
+    if (text[1] == 'x' || text[1] == 'X') {
+      base = 16;
+      text.remove_prefix(2);
+    } else if (text[1] == 'b' || text[1] == 'B') {
+      base = 2;
+      text.remove_prefix(2);
+    }
+  }
+
+  // Digits, each separator standing between two of them. Every character is
+  // checked even once the magnitude is too large, since a foreign character
+  // later on makes the text no literal at all.
+  std::uint64_t magnitude = 0;
+  bool too_large = false;
+  bool after_digit = false;
+  for (const char c : text) {
+    if (c == '\'') {
+      if (!after_digit) {
+        return not_a_literal;
+      }
+      after_digit = false;
+      continue;
+    }
+    const unsigned digit = digit_value(c, base);
+    if (digit == base) {
+      return not_a_literal;
+    }
+    if (too_large || digit > largest || magnitude > (largest - digit) / base) {
+      too_large = true;
+    } else {
+      magnitude = magnitude * base + digit;
+    }
+    after_digit = true;
+  }
+  if (!after_digit) {  // no digit at all, or a separator at the end
+    return not_a_literal;
+  }
+  if (too_large) {
+    return {OperandStatus::out_of_range, 0};
+  }
+  return {OperandStatus::ok, negative ? (0U - magnitude) & largest : magnitude};
+}

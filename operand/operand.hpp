@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum class OperandStatus {
+  ok,
+  not_a_literal,  // not wholly an integer literal with an optional sign
+  out_of_range,   // the magnitude exceeds the largest value allowed
+};
+
+struct OperandReading {
+  OperandStatus status;
+  std::uint64_t value;  // meaningful only when status is ok
+};
+
+// Reads the whole text as a C++ integer literal with an optional sign and no
+// suffix: decimal (42), octal (052), hexadecimal (0x2A, 0X2a) or binary
+// (0b101010), with ' as a digit separator between two digits (1'000). The
+// magnitude may be at most largest, which must be one less than a power of
+// two; a minus sign then negates modulo largest + 1, so "-1" is largest.
+OperandReading read_operand(std::string_view text, std::uint64_t largest);
