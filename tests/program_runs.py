@@ -370,6 +370,8 @@ OPERAND_LAYOUTS = [
      "bitops_8_bits_every_column.txt"),
     ("bitshift", ["960", "3"], "bitshift_960_3.txt"),
     ("bitshift", ["--width=64", "--hex", "--signed", "1", "63"], "bitshift_64_bits_by_63.txt"),
+    # Bits moved past either end of the word are lost.
+    ("bitshift", ["--width=8", "--hex", "0xC3", "4"], "bitshift_8_bits_by_4.txt"),
 ]
 
 
@@ -420,6 +422,16 @@ class Operands(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"{program}: {message}".encode())
                 self.assertEqual(result.returncode, 1)
+
+    def test_operator_lines_name_the_count(self):
+        for count, words in (("0", "0 bit positions"), ("1", "1 bit position"),
+                             ("0b10", "2 bit positions")):
+            with self.subTest(count=count):
+                result = run("bitshift", ["5", count])
+                lines = result.stdout.decode("ascii").split("\n")
+                self.assertEqual(lines[3], f"{words} using the left shift operator << is")
+                self.assertEqual(lines[8], f"{words} using the right shift operator >> is")
+                self.assertEqual(result.returncode, 0)
 
     def test_standard_input_at_other_widths(self):
         cases = [
