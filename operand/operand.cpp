@@ -2,17 +2,36 @@
 
 namespace {
 
-// The value of c as a digit in the base, or base itself when it is none.
-unsigned digit_value(char c, unsigned base) {
-  unsigned value = base;
+// The value of c as a digit of any base up to 16, or 16 when it is none.
+unsigned digit_value(char c) {
   if (c >= '0' && c <= '9') {
-    value = static_cast<unsigned>(c - '0');
-  } else if (c >= 'a' && c <= 'f') {
-    value = static_cast<unsigned>(c - 'a') + 10U;
-  } else if (c >= 'A' && c <= 'F') {
-    value = static_cast<unsigned>(c - 'A') + 10U;
+    return static_cast<unsigned>(c - '0');
   }
-  return value < base ? value : base;
+  if (c >= 'a' && c <= 'f') {
+    return static_cast<unsigned>(c - 'a') + 10U;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return static_cast<unsigned>(c - 'A') + 10U;
+  }
+  return 16;
+}
+
+// Takes the prefix off the literal and returns the base it sets. A lone 0 is
+// an octal literal, and the leading 0 of any other octal literal is a digit
+// of it, so that 0'7 is one.
+unsigned take_base(std::string_view& text) {
+  if (text.size() < 2 || text[0] != '0') {
+    return 10;
+  }
+  if (text[1] == 'x' || text[1] == 'X') {
+    text.remove_prefix(2);
+    return 16;
+  }
+  if (text[1] == 'b' || text[1] == 'B') {
+    text.remove_prefix(2);
+    return 2;
+  }
+  return 8;
 }
 
 }  // namespace
@@ -29,19 +48,7 @@ OperandReading read_operand(std::string_view text, std::uint64_t largest) {
     return not_a_literal;
   }
 
-  // The prefix sets the base. A lone 0 is an octal literal, and the leading 0
-  // of any other octal literal is a digit of it, so that 0'7 is one.
-  unsigned base = 10;
-  if (text.size() > 1 && text[0] == '0') {
-    base = 8;
-    if (text[1] == 'x' || text[1] == 'X') {
-      base = 16;
-      text.remove_prefix(2);
-    } else if (text[1] == 'b' || text[1] == 'B') {
-      base = 2;
-      text.remove_prefix(2);
-    }
-  }
+  const unsigned base = take_base(text);
 
   // Digits, each separator standing between two of them. Every character is
   // checked even once the magnitude is too large, since a foreign character
@@ -57,8 +64,8 @@ OperandReading read_operand(std::string_view text, std::uint64_t largest) {
       after_digit = false;
       continue;
     }
-    const unsigned digit = digit_value(c, base);
-    if (digit == base) {
+    const unsigned digit = digit_value(c);
+    if (digit >= base) {
       return not_a_literal;
     }
     if (too_large || digit > largest || magnitude > (largest - digit) / base) {

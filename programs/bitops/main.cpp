@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -31,17 +32,18 @@ std::optional<Operands> given_operands(const CommandLine& command_line) {
 
 // Whether the built-in values fit in the view's width, after a message if not.
 bool built_in_fits(const BitView& view) {
+  const std::array<WideWord, 7> values = {
+      built_in.and_left, built_in.and_right, built_in.or_left,   built_in.or_right,
+      built_in.xor_left, built_in.xor_right, built_in.complement};
   const WideWord largest = largest_value(view);
-  for (const WideWord value :
-       {built_in.and_left, built_in.and_right, built_in.or_left, built_in.or_right,
-        built_in.xor_left, built_in.xor_right, built_in.complement}) {
-    if (value > largest) {
-      write_message("bitops: the built-in value %llu does not fit in %u bits; give A and B\n",
-                    static_cast<unsigned long long>(value), view.width);
-      return false;
-    }
+  const auto* const too_large =
+      std::ranges::find_if(values, [largest](WideWord value) { return value > largest; });
+  if (too_large == values.end()) {
+    return true;
   }
-  return true;
+  write_message("bitops: the built-in value %llu does not fit in %u bits; give A and B\n",
+                static_cast<unsigned long long>(*too_large), view.width);
+  return false;
 }
 
 }  // namespace
