@@ -36,8 +36,8 @@ bool built_in_fits(const BitView& view) {
       built_in.and_left, built_in.and_right, built_in.or_left,   built_in.or_right,
       built_in.xor_left, built_in.xor_right, built_in.complement};
   const WideWord largest = largest_value(view);
-  const auto* const too_large =
-      std::ranges::find_if(values, [largest](WideWord value) { return value > largest; });
+  const auto* const too_large = std::find_if(values.begin(), values.end(),
+                                             [largest](WideWord value) { return value > largest; });
   if (too_large == values.end()) {
     return true;
   }
