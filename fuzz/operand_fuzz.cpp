@@ -1,11 +1,11 @@
 // Feeds any bytes to read_operand, at the widths of 8, 32 and 64 bits, and
-// checks it against a model written another way: a regular expression for
-// the literal, then strtoull on its digits with the separators taken out.
+// checks it against a model written another way: the literal's parts are
+// checked as sets of characters, and its value comes from strtoull on its
+// digits with the separators taken out.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -13,40 +13,54 @@
 
 namespace {
 
-OperandReading model_reading(const std::string& text, std::uint64_t largest) {
-  static const std::regex literal(
-      "([+-]?)(?:0[xX]([0-9a-fA-F](?:'?[0-9a-fA-F])*)|0[bB]([01](?:'?[01])*)|"
-      "(0(?:'?[0-7])*)|([1-9](?:'?[0-9])*))");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, literal)) {
-    return {OperandStatus::not_a_literal, 0};
+// The digits of the literal, after its sign and prefix, and their base.
+struct LiteralParts {
+  std::string_view digits;
+  std::string_view allowed;
+  int base;
+};
+
+LiteralParts parts_of(std::string_view body) {
+  constexpr std::string_view hexadecimal = "0123456789abcdefABCDEF";
+  if (body.starts_with("0x") || body.starts_with("0X")) {
+    return {body.substr(2), hexadecimal, 16};
   }
-  int base = 10;
-  std::string digits = parts[5].str();
-  if (parts[2].matched) {
-    base = 16;
-    digits = parts[2].str();
-  } else if (parts[3].matched) {
-    base = 2;
-    digits = parts[3].str();
-  } else if (parts[4].matched) {
-    base = 8;
-    digits = parts[4].str();
+  if (body.starts_with("0b") || body.starts_with("0B")) {
+    return {body.substr(2), "01", 2};
   }
-  std::erase(digits, '\'');
+  if (body.starts_with("0")) {
+    return {body, "01234567", 8};
+  }
+  return {body, "0123456789", 10};
+}
+
+OperandReading model_reading(std::string_view text, std::uint64_t largest) {
+  constexpr OperandReading not_a_literal = {OperandStatus::not_a_literal, 0};
+  const bool negative = text.starts_with('-');
+  if (text.starts_with('-') || text.starts_with('+')) {
+    text.remove_prefix(1);
+  }
+  const LiteralParts parts = parts_of(text);
+  const std::string_view digits = parts.digits;
+  if (digits.empty() || digits.front() == '\'' || digits.back() == '\'' ||
+      digits.find("''") != std::string_view::npos ||
+      digits.find_first_not_of(std::string(parts.allowed) + "'") != std::string_view::npos) {
+    return not_a_literal;
+  }
+  std::string plain(digits);
+  std::erase(plain, '\'');
   errno = 0;
-  const unsigned long long magnitude = std::strtoull(digits.c_str(), nullptr, base);
+  const unsigned long long magnitude = std::strtoull(plain.c_str(), nullptr, parts.base);
   if (errno == ERANGE || magnitude > largest) {
     return {OperandStatus::out_of_range, 0};
   }
-  const bool negative = parts[1].str() == "-";
   return {OperandStatus::ok, negative && magnitude != 0 ? largest - magnitude + 1U : magnitude};
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const std::uint64_t largest :
        {std::uint64_t{255}, std::uint64_t{4294967295U}, ~std::uint64_t{0}}) {
     const OperandReading expected = model_reading(text, largest);
