@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -12,42 +13,78 @@
 namespace {
 
 // Long options only; their values lie outside the characters, so that
-// getopt_long never confuses them with a short option.
+// getopt_long never confuses them with a short option. The bit views' values
+// follow one another in the order of their table below.
 enum : int {
   help_option = 256,
   version_option,
   width_option,
   hexadecimal_option,
   octal_option,
-  signed_option
+  signed_option,
+  first_program_option,
 };
 
-constexpr option help_entry = {"help", no_argument, nullptr, help_option};
-constexpr option version_entry = {"version", no_argument, nullptr, version_option};
-constexpr option end_of_table = {nullptr, 0, nullptr, 0};  // as getopt_long wants it
-
-constexpr std::array<option, 3> common_options = {{help_entry, version_entry, end_of_table}};
-constexpr std::array<option, 7> bit_view_options = {{
-    {"width", required_argument, nullptr, width_option},
-    {"hex", no_argument, nullptr, hexadecimal_option},
-    {"octal", no_argument, nullptr, octal_option},
-    {"signed", no_argument, nullptr, signed_option},
-    help_entry,
-    version_entry,
-    end_of_table,
+// One table holds each shared option and its help, so that the help cannot
+// drift from what is parsed.
+constexpr std::array<ProgramOption, 4> bit_view_options = {{
+    {"width", "N", "use words of N bits: 8, 16, 32 (the default) or 64\n"},
+    {"hex", nullptr, "add the value in hexadecimal: 0x and N/4 digits\n"},
+    {"octal", nullptr, "add the value in octal: 0 and its octal digits\n"},
+    {"signed", nullptr, "add the value read as a signed (two's complement) number\n"},
 }};
+constexpr ProgramOption help_option_entry = {"help", nullptr, "display this help and exit\n"};
+constexpr ProgramOption version_option_entry = {"version", nullptr,
+                                                "output version information and exit\n"};
+
+// getopt_long's table for one program: its own options, the bit views where
+// it takes them, --help and --version, then the zero entry that ends it.
+using OptionTable = std::array<option, most_program_options + bit_view_options.size() + 3>;
+
+OptionTable option_table(const ProgramHelp& help) {
+  OptionTable table{};
+  std::size_t filled = 0;
+  const auto add = [&table, &filled](const ProgramOption& entry, int value) {
+    table.at(filled) = {entry.name, entry.argument != nullptr ? required_argument : no_argument,
+                        nullptr, value};
+    ++filled;
+  };
+  for (std::size_t i = 0; i < help.options.size(); ++i) {
+    add(help.options[i], first_program_option + static_cast<int>(i));
+  }
+  if (help.takes_bit_views) {
+    for (std::size_t i = 0; i < bit_view_options.size(); ++i) {
+      add(bit_view_options[i], width_option + static_cast<int>(i));
+    }
+  }
+  add(help_option_entry, help_option);
+  add(version_option_entry, version_option);
+  return table;
+}
+
+// One line of the options in --help: the option, then its help from the
+// column that every option's help starts in.
+void write_option_help(const ProgramOption& entry) {
+  constexpr int help_column = 17;
+  int written = std::printf("      --%s", entry.name);
+  if (entry.argument != nullptr) {
+    written += std::printf("=%s", entry.argument);
+  }
+  std::printf("%*s%s", std::max(2, help_column - written), "", entry.help);
+}
 
 int write_help(const ProgramHelp& help) {
   std::printf("Usage: %s %s\n%s\n", help.name, help.synopsis, help.description);
-  if (help.takes_bit_views) {
-    std::printf(
-        "      --width=N  use words of N bits: 8, 16, 32 (the default) or 64\n"
-        "      --hex      add the value in hexadecimal: 0x and N/4 digits\n"
-        "      --octal    add the value in octal: 0 and its octal digits\n"
-        "      --signed   add the value read as a signed (two's complement) number\n");
+  for (const ProgramOption& entry : help.options) {
+    write_option_help(entry);
   }
-  std::printf("      --help     display this help and exit\n");
-  std::printf("      --version  output version information and exit\n");
+  if (help.takes_bit_views) {
+    for (const ProgramOption& entry : bit_view_options) {
+      write_option_help(entry);
+    }
+  }
+  write_option_help(help_option_entry);
+  write_option_help(version_option_entry);
   if (help.details[0] != '\0') {
     std::printf("\n%s", help.details);
   }
@@ -85,11 +122,14 @@ bool set_width(BitView& view, const char* text) {
 // a minus sign alone (standard input, to many programs), and a negative
 // number such as -1 or -0x10, as seq and printf take it.
 bool is_operand(const char* argument) {
-  return argument[0] != '-' || argument[1] == '\0' || (argument[1] >= '0' && argument[1] <= '9');
+  return argument[0] != '-' || argument[1] == '\0' || argument[1] == '.' ||
+         (argument[1] >= '0' && argument[1] <= '9');
 }
 
 // A command line that ends the program at once with the status.
-CommandLine ended_with(int status) { return {.status = status, .view = {}, .operands = {}}; }
+CommandLine ended_with(int status) {
+  return {.status = status, .view = {}, .operands = {}, .given = {}};
+}
 
 }  // namespace
 
@@ -109,8 +149,7 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
   // (rather than setting opterr and reading optopt) keeps two of its variables
   // out of the program, whose start would otherwise look each one up.
   argv[0] = const_cast<char*>(help.name);
-  const option* const options =
-      help.takes_bit_views ? bit_view_options.data() : common_options.data();
+  const OptionTable options = option_table(help);
 
   // Each argument is looked at here first: operands are gathered at the front
   // of argv, behind the name, and getopt_long sees only options. Its "+" keeps
@@ -130,7 +169,14 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
       ++optind;
       continue;
     }
-    switch (getopt_long(argc, argv, "+", options, nullptr)) {
+    const int given = getopt_long(argc, argv, "+", options.data(), nullptr);
+    if (given >= first_program_option) {
+      // An option that takes no argument is given as "".
+      result.given.at(static_cast<std::size_t>(given - first_program_option)) =
+          optarg != nullptr ? optarg : "";
+      continue;
+    }
+    switch (given) {
       case help_option:
         return ended_with(write_help(help));
       case version_option:
@@ -167,18 +213,35 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
   return result;
 }
 
+namespace {
+
+// Says why an operand was refused.
+void refuse_operand(const char* program, const char* operand, OperandStatus status, long long least,
+                    unsigned long long largest) {
+  if (status == OperandStatus::not_a_literal) {
+    write_message("%s: '%s' is not an integer literal\n", program, operand);
+  } else {
+    write_message("%s: '%s' is out of range (%lld to %llu)\n", program, operand, least, largest);
+  }
+}
+
+}  // namespace
+
 std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest) {
   const OperandReading reading = read_operand(operand, largest);
-  switch (reading.status) {
-    case OperandStatus::ok:
-      return reading.value;
-    case OperandStatus::not_a_literal:
-      write_message("%s: '%s' is not an integer literal\n", program, operand);
-      break;
-    case OperandStatus::out_of_range:
-      write_message("%s: '%s' is out of range (0 to %llu)\n", program, operand,
-                    static_cast<unsigned long long>(largest));
-      break;
+  if (reading.status == OperandStatus::ok) {
+    return reading.value;
   }
+  refuse_operand(program, operand, reading.status, 0, largest);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> signed_operand_value(const char* program, const char* operand,
+                                                 std::uint64_t largest) {
+  const SignedOperandReading reading = read_signed_operand(operand, largest);
+  if (reading.status == OperandStatus::ok) {
+    return reading.value;
+  }
+  refuse_operand(program, operand, reading.status, -static_cast<long long>(largest) - 1, largest);
   return std::nullopt;
 }

@@ -1,10 +1,25 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 
 #include "bit_pattern.hpp"
+
+// An option of one program's own, beside the options that several share.
+struct ProgramOption {
+  // The long option, without its "--".
+  const char* name;
+  // The name of its argument in the help (--seed=N: "N"), or nullptr when it
+  // takes none.
+  const char* argument;
+  // What it does, in whole lines, written from the help's second column.
+  const char* help;
+};
+
+inline constexpr std::size_t most_program_options = 4;
 
 // What one program takes on its command line, and what --help says of it
 // apart from the lines that all share.
@@ -20,6 +35,8 @@ struct ProgramHelp {
   // What exit statuses 0 and 1 mean.
   const char* success = "if all output was written";
   const char* failure = "if standard output could not be written";
+  // Its own options, at most most_program_options of them.
+  std::span<const ProgramOption> options = {};
   // Whether it takes --width, --hex, --octal and --signed.
   bool takes_bit_views = false;
   // How many operands it takes when it is given any; with none, a program
@@ -39,6 +56,10 @@ struct CommandLine {
   BitView view;
   // The operands in the order given, options and "--" left out.
   std::span<char* const> operands;
+  // For each of the program's own options, in the order of its table: nullptr
+  // when it was not given, else its argument, or "" for an option that takes
+  // none. Where one is given twice, the last counts.
+  std::array<const char*, most_program_options> given = {};
 };
 
 // Every program calls this first: it buffers standard output (start_output)
@@ -55,6 +76,12 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help);
 // The operand's value, read as an integer literal (read_operand) of at most
 // largest; else nothing, after a line on standard error that quotes it.
 std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest);
+
+// The operand's value, read as a signed integer literal (read_signed_operand)
+// from -largest - 1 to largest; else nothing, after a line on standard error
+// that quotes it.
+std::optional<std::int64_t> signed_operand_value(const char* program, const char* operand,
+                                                 std::uint64_t largest);
 
 // Writes the usage error's closing pointer to --help and returns its exit
 // status, 2.

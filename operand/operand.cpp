@@ -83,3 +83,21 @@ OperandReading read_operand(std::string_view text, std::uint64_t largest) {
   }
   return {OperandStatus::ok, negative ? (0U - magnitude) & largest : magnitude};
 }
+
+SignedOperandReading read_signed_operand(std::string_view text, std::uint64_t largest) {
+  // The magnitude of a negative number may be one more than largest; read at
+  // twice the width, the negation modulo that width then gives the two's
+  // complement, which C++20 converts to the negative value.
+  const std::uint64_t twice_largest = largest * 2U + 1U;
+  const bool negative = text.starts_with('-');
+  const OperandReading reading = read_operand(text, twice_largest);
+  if (reading.status != OperandStatus::ok) {
+    return {reading.status, 0};
+  }
+  const std::uint64_t magnitude = negative ? (0U - reading.value) & twice_largest : reading.value;
+  if (magnitude > (negative ? largest + 1U : largest)) {
+    return {OperandStatus::out_of_range, 0};
+  }
+  const std::uint64_t pattern = negative ? 0U - magnitude : magnitude;
+  return {OperandStatus::ok, static_cast<std::int64_t>(pattern)};
+}

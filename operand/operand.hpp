@@ -20,3 +20,13 @@ struct OperandReading {
 // magnitude may be at most largest, which must be one less than a power of
 // two; a minus sign then negates modulo largest + 1, so "-1" is largest.
 OperandReading read_operand(std::string_view text, std::uint64_t largest);
+
+struct SignedOperandReading {
+  OperandStatus status;
+  std::int64_t value;  // meaningful only when status is ok
+};
+
+// Reads the whole text as read_operand does, as a signed number from
+// -largest - 1 to largest, which must be one less than a power of two and at
+// most 2^63 - 1: for a signed 32-bit integer, -2147483648 to 2147483647.
+SignedOperandReading read_signed_operand(std::string_view text, std::uint64_t largest);

@@ -107,4 +107,35 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadOperand,
                                                                       3),
                                                      bits_32, not_a_literal, 0}));
 
+struct SignedCase {
+  std::string_view text;
+  OperandStatus status;
+  std::int64_t value;
+};
+
+void PrintTo(const SignedCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
+
+class ReadSignedOperand : public testing::TestWithParam<SignedCase> {};
+
+TEST_P(ReadSignedOperand, ReadsASigned32BitInteger) {
+  const SignedCase& c = GetParam();
+  const SignedOperandReading reading = read_signed_operand(c.text, 2147483647);
+  EXPECT_EQ(reading.status, c.status);
+  if (c.status == OperandStatus::ok) {
+    EXPECT_EQ(reading.value, c.value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ReadSignedOperand,
+    testing::Values(
+        SignedCase{"0", ok, 0}, SignedCase{"-0", ok, 0}, SignedCase{"-1", ok, -1},
+        SignedCase{"2147483647", ok, 2147483647}, SignedCase{"0x7FFFFFFF", ok, 2147483647},
+        SignedCase{"2147483648", out_of_range, 0}, SignedCase{"-2147483648", ok, -2147483648LL},
+        SignedCase{"-0x8000'0000", ok, -2147483648LL}, SignedCase{"-2147483649", out_of_range, 0},
+        SignedCase{"4294967295", out_of_range, 0}, SignedCase{"-4294967296", out_of_range, 0},
+        SignedCase{"+-1", not_a_literal, 0}, SignedCase{"1.5", not_a_literal, 0}));
+
 }  // namespace

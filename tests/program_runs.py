@@ -8,8 +8,9 @@ A group is one TestCase class below; --list names them all, one per line, so
 that CTest registers every group there is. Every check compares standard output and standard error byte for byte, never
 trimmed, and checks the exit status. PROGRAM_WRAPPER, when set, is a command
 prefix (valgrind, or qemu for another architecture) put in front of every
-program run. TARGET_BYTE_ORDER (big or little) is that of the machine the
-programs were built for, by default this one's.
+program run. TARGET_BYTE_ORDER (big or little) and TARGET_POINTER_BITS (32 or
+64) are those of the machine the programs were built for, by default this
+one's.
 """
 
 import ctypes
@@ -19,6 +20,7 @@ import pathlib
 import re
 import select
 import shlex
+import struct
 import subprocess
 import sys
 import time
@@ -35,10 +37,12 @@ GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
 WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
 TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
 BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
+POINTER_BITS = int(os.environ.get("TARGET_POINTER_BITS", struct.calcsize("P") * 8))
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
 BIT_PROGRAMS = ("showbits", "bitops", "bitshift")
-NO_OPERAND_PROGRAMS = ("cardaccess", "deckdeal", "unionview")
+CARD_AND_UNION_PROGRAMS = ("cardaccess", "deckdeal", "unionview")
+NO_OPERAND_PROGRAMS = ("cardaccess", "deckdeal")
 GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
 
@@ -90,12 +94,17 @@ def groups():
             and value.__module__ == __name__]
 
 
-def golden_file(program):
-    # The union's integer covers the double's high half where the most
-    # significant byte comes first.
+def golden_file(program, name=None):
+    """The golden file of the program (or of the name given) on the target:
+    the union's integer covers the double's high half where the most
+    significant byte comes first, and the card record's layout follows the
+    pointer size."""
+    name = name or program
     if program == "unionview" and BYTE_ORDER == "big":
-        return GOLDEN_DIR / "unionview_big_endian.txt"
-    return GOLDEN_DIR / f"{program}.txt"
+        return GOLDEN_DIR / f"{name}_big_endian.txt"
+    if name == "cardaccess_layout":
+        return GOLDEN_DIR / f"{name}_{POINTER_BITS}_bit.txt"
+    return GOLDEN_DIR / f"{name}.txt"
 
 
 def run(program, arguments=(), stdin=b"", **options):
@@ -455,6 +464,108 @@ class Operands(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
 
 
+# (program, arguments, golden file's name; see golden_file)
+EXPERIMENT_LAYOUTS = [
+    ("cardaccess", ["--explain"], "cardaccess_explain"),
+    ("cardaccess", ["--layout"], "cardaccess_layout"),
+    ("unionview", ["--bytes"], "unionview_bytes"),
+    ("unionview", ["--bytes", "-1", "0x1p-3"], "unionview_bytes_minus_1_eighth"),
+]
+
+# (program, arguments, standard error after the program's name, exit status)
+EXPERIMENT_REFUSALS = [
+    ("deckdeal", ["--seed=x"], f"'x' {NOT_A_LITERAL}\n", 1),
+    ("deckdeal", ["--seed=4294967296"], "'4294967296' is out of range (0 to 4294967295)\n", 1),
+    ("deckdeal", ["--seed=x", "--bias"], f"'x' {NOT_A_LITERAL}\n", 1),
+    ("deckdeal", ["--seed"],
+     "option '--seed' requires an argument\nTry 'deckdeal --help' for more information.\n", 2),
+    ("unionview", ["2147483648"], "'2147483648' is out of range (-2147483648 to 2147483647)\n", 1),
+    ("unionview", ["-2147483649"],
+     "'-2147483649' is out of range (-2147483648 to 2147483647)\n", 1),
+    ("unionview", ["1.5"], f"'1.5' {NOT_A_LITERAL}\n", 1),
+    ("unionview", ["1", "1.5x"], "'1.5x' is not a floating-point number\n", 1),
+    ("unionview", ["1", ""], "'' is not a floating-point number\n", 1),
+    ("unionview", ["1", " 1"], "' 1' is not a floating-point number\n", 1),
+    ("unionview", ["1", "1e999"], "'1e999' is out of range for a double\n", 1),
+    ("unionview", ["x", "y"],
+     f"'x' {NOT_A_LITERAL}\nunionview: 'y' is not a floating-point number\n", 1),
+    ("unionview", ["1", "2", "3"],
+     "extra operand '3'\nTry 'unionview --help' for more information.\n", 2),
+]
+
+
+class Experiments(unittest.TestCase):
+    """The card and union programs' options: a chosen seed, the shuffle's
+    chances, the union's bytes, the record's layout."""
+
+    def test_layouts_match_golden_files(self):
+        for program, arguments, name in EXPERIMENT_LAYOUTS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, golden_file(program, name).read_bytes())
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_refusals(self):
+        for program, arguments, message, status in EXPERIMENT_REFUSALS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"{program}: {message}".encode())
+                self.assertEqual(result.returncode, status)
+
+    def test_union_takes_what_strtod_reads(self):
+        # (arguments, the last line: the double read back)
+        cases = [(["7", "2.5"], "2.500000"), (["7", "inf"], "inf"), (["7", "-.5"], "-0.500000"),
+                 (["7", "1e-310"], "0.000000"), (["--", "7", "-inf"], "-inf"),
+                 (["0x7FFFFFFF", "0X1P4"], "16.000000")]
+        for arguments, last_line in cases:
+            with self.subTest(arguments=arguments):
+                result = run("unionview", arguments)
+                lines = result.stdout.decode("ascii").split("\n")
+                self.assertEqual(lines[10], last_line)
+                self.assertEqual(result.returncode, 0)
+        result = run("unionview", ["-2147483648"])
+        self.assertEqual(result.stdout.decode("ascii").split("\n")[2], "int:   -2147483648")
+
+    def test_bias_table_is_a_table_of_chances(self):
+        result = run("deckdeal", ["--bias"])
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+        text = result.stdout.decode("ascii")
+        self.assertTrue(text.endswith("\n"))
+        rows = [line.split(",") for line in text.splitlines()]
+        self.assertEqual([len(row) for row in rows], [52] * 52)
+        for value in (value for row in rows for value in row):
+            # At least 9 significant digits, or an exact value written shorter.
+            self.assertRegex(value, r"^0\.0*[1-9][0-9]{8,}$|^0\.[0-9]{1,8}$")
+        table = [[float(value) for value in row] for row in rows]
+        for i in range(52):
+            self.assertAlmostEqual(sum(table[i]), 1.0, places=9)
+            self.assertAlmostEqual(sum(row[i] for row in table), 1.0, places=9)
+            self.assertAlmostEqual(table[i][51], 1 / 52, places=11)
+
+    def test_seed_deals_as_the_clock_does_in_that_second(self):
+        for _ in range(5):  # a run that spans a second's end tells nothing
+            before = c_library_time()
+            clock_deal = run("deckdeal")
+            after = c_library_time()
+            if before == after:
+                break
+        else:
+            self.skipTest("every clock run spanned the end of a second")
+        seeded = run("deckdeal", [f"--seed={before}"])
+        self.assertEqual(seeded.stdout, clock_deal.stdout)
+        self.assertEqual(seeded.returncode, 0)
+
+    def test_seed_deals_the_shuffle_of_that_seed(self):
+        for seed in ("0", "2026", "0xFFFFFFFF"):
+            with self.subTest(seed=seed):
+                result = run("deckdeal", [f"--seed={seed}"])
+                self.assertEqual(result.stdout, deal_sample(str(int(seed, 0))))
+                self.assertEqual(result.returncode, 0)
+
+
 def every_card():
     """The 52 cards as deckdeal writes them, taken from the golden file of the
     deck in filling order, where each stands once."""
@@ -481,7 +592,8 @@ USAGE_ERRORS = [
     (NO_OPERAND_PROGRAMS, ["-"], "extra operand '-'"),
     (NO_OPERAND_PROGRAMS, ["-1"], "extra operand '-1'"),
     (NO_OPERAND_PROGRAMS, ["--", "--help"], "extra operand '--help'"),
-    (NO_OPERAND_PROGRAMS, ["--hex"], "unrecognized option '--hex'"),
+    (CARD_AND_UNION_PROGRAMS, ["--hex"], "unrecognized option '--hex'"),
+    (BIT_PROGRAMS, ["--bytes"], "unrecognized option '--bytes'"),
     (BIT_PROGRAMS, ["--width=12"], "invalid width '12': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width=08"], "invalid width '08': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width="], "invalid width '': it must be 8, 16, 32 or 64"),

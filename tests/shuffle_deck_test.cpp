@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,3 +92,76 @@ TEST(ShuffleDeck, ByDefaultUsesExactly52DrawsOfTheCLibraryGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where each card of a deck in filling order ends: positions of the faces
+// and suits it was built from.
+std::array<std::size_t, deck_size> final_positions(const Deck& deck) {
+  std::array<std::size_t, deck_size> positions{};
+  for (std::size_t position = 0; position < deck_size; ++position) {
+    std::size_t face = 0;
+    std::size_t suit = 0;
+    while (face_names.at(face) != deck.at(position).face) {
+      ++face;
+    }
+    while (suit_names.at(suit) != deck.at(position).suit) {
+      ++suit;
+    }
+    positions.at(suit * face_count + face) = position;
+  }
+  return positions;
+}
+
+}  // namespace
+
+TEST(ShufflePositionProbabilities, EveryRowAndColumnSumsToOne) {
+  const PositionTable table = shuffle_position_probabilities();
+  for (std::size_t i = 0; i < deck_size; ++i) {
+    double row = 0;
+    double column = 0;
+    for (std::size_t j = 0; j < deck_size; ++j) {
+      row += table.at(i).at(j);
+      column += table.at(j).at(i);
+    }
+    EXPECT_NEAR(row, 1.0, 1e-12) << "row " << i;
+    EXPECT_NEAR(column, 1.0, 1e-12) << "column " << i;
+  }
+}
+
+TEST(ShufflePositionProbabilities, TheLastStepSpreadsTheLastPositionEvenly) {
+  const PositionTable table = shuffle_position_probabilities();
+  for (std::size_t i = 0; i < deck_size; ++i) {
+    EXPECT_NEAR(table.at(i).at(deck_size - 1), 1.0 / 52.0, 1e-15) << "row " << i;
+  }
+  // The bias itself: the card from position 1 ends at position 0 more often
+  // than 1/52, as the exact value of the pass gives it (about 0.026).
+  EXPECT_GT(table.at(1).at(0), 0.0255);
+}
+
+// The table against 10^5 deals through the program's own shuffle, drawn from
+// an independent generator. Each cell's count is binomial: it must lie within
+// five standard deviations of what the table expects, a bound that all 2704
+// cells keep together with a chance above 99.8 % for any seed.
+TEST(ShufflePositionProbabilities, AgreesWithShufflingWithAnotherGenerator) {
+  constexpr int deals = 100000;
+  std::mt19937 generator(20261221);
+  std::vector<std::array<int, deck_size>> counts(deck_size);
+  for (int deal = 0; deal < deals; ++deal) {
+    Deck deck = ordered_deck();
+    shuffle_deck(deck, [&generator] { return static_cast<int>(generator() >> 1U); });
+    const std::array<std::size_t, deck_size> positions = final_positions(deck);
+    for (std::size_t card = 0; card < deck_size; ++card) {
+      ++counts.at(card).at(positions.at(card));
+    }
+  }
+  const PositionTable table = shuffle_position_probabilities();
+  for (std::size_t i = 0; i < deck_size; ++i) {
+    for (std::size_t j = 0; j < deck_size; ++j) {
+      const double p = table.at(i).at(j);
+      const double deviation = std::sqrt(p * (1.0 - p) / deals);
+      EXPECT_NEAR(counts.at(i).at(j) / static_cast<double>(deals), p, 5.0 * deviation)
+          << "from " << i << " to " << j;
+    }
+  }
+}

@@ -1,7 +1,13 @@
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "command_line.hpp"
 #include "output.hpp"
@@ -34,35 +40,108 @@ double double_reading(const IntOrDouble& storage) {
   return value;
 }
 
+// The storage's eight bytes in address order, as upper-case hexadecimal.
+void write_bytes(const IntOrDouble& storage) {
+  std::array<unsigned char, sizeof storage> bytes{};
+  std::memcpy(bytes.data(), &storage, sizeof storage);
+  std::printf("bytes:");
+  for (const unsigned char byte : bytes) {
+    std::printf(" %02X", static_cast<unsigned>(byte));
+  }
+  std::putchar('\n');
+}
+
+// A floating-point operand as strtod reads it in the C locale, which the
+// program never leaves: the whole argument, without white space before it.
+// A value too large for a double is refused; one too small to be stored
+// exactly is rounded, a subnormal number too, as strtod rounds it.
+std::optional<double> double_operand_value(const char* operand) {
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(operand, &end);
+  const bool whole = operand[0] != '\0' &&
+                     std::isspace(static_cast<unsigned char>(operand[0])) == 0 && *end == '\0';
+  if (!whole) {
+    write_message("unionview: '%s' is not a floating-point number\n", operand);
+    return std::nullopt;
+  }
+  if (errno == ERANGE && std::isinf(value)) {
+    write_message("unionview: '%s' is out of range for a double\n", operand);
+    return std::nullopt;
+  }
+  return value;
+}
+
+constexpr std::array<ProgramOption, 1> unionview_options = {{
+    {"bytes", nullptr, "after each store, show the storage's eight bytes in address order\n"},
+}};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const ProgramHelp help = {
       .name = "unionview",
+      .synopsis = "[OPTION]... [INTEGER [DOUBLE]]",
       .description =
           "Store an integer, then a double, in one union and print both readings of the\n"
           "shared storage after each store: 11 lines. After the double is stored, the\n"
           "integer reads 0 where the least significant byte comes first (x86-64, arm64,\n"
           "i386), and 1079574528, the double's high half, where the most significant\n"
           "byte comes first (s390x).\n",
+      .details =
+          "INTEGER (100 when left out) is a signed 32-bit integer, -2147483648 to\n"
+          "2147483647, written as an integer literal (-1, 0x7FFFFFFF, 0b101). DOUBLE\n"
+          "(100.0 when left out) is a floating-point number as strtod reads it in the C\n"
+          "locale: 2.5, -1e-300, 0x1p-3, inf, nan. Either is refused with a message\n"
+          "when it is not such a number or does not fit.\n"
+          "\n"
+          "Examples:\n"
+          "  unionview --bytes\n"
+          "  unionview --bytes -1 0x1p-3\n",
+      .success = "if all output was written",
+      .failure = "if an operand was refused or standard output could not be written",
+      .options = unionview_options,
+      .least_operands = 1,
+      .most_operands = 2,
   };
-  if (const int status = handle_command_line(argc, argv, help).status; status != run_program) {
-    return status;
+  const CommandLine command_line = handle_command_line(argc, argv, help);
+  if (command_line.status != run_program) {
+    return command_line.status;
   }
+  const auto& operands = command_line.operands;
+  const std::optional<std::int64_t> integer =
+      operands.empty() ? 100 : signed_operand_value("unionview", operands[0], 2147483647U);
+  const std::optional<double> floating =
+      operands.size() < 2 ? 100.0 : double_operand_value(operands[1]);
+  if (!integer || !floating) {
+    return EXIT_FAILURE;
+  }
+  const bool show_bytes = command_line.given[0] != nullptr;
 
   // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
   // zero when the integer alone has been stored.
   IntOrDouble value{.double_value = 0.0};
 
-  value.int_value = 100;
-  std::printf("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
-              "and print both members.", "int:   ", int_reading(value), "double:\n",
-              double_reading(value));
+  value.int_value = static_cast<std::int32_t>(*integer);
+  if (show_bytes) {
+    std::printf("%s\n%s\n%s%d\n%s%f\n", "Put a value in the integer member",
+                "and print both members.", "int:   ", int_reading(value), "double:\n",
+                double_reading(value));
+    write_bytes(value);
+    std::putchar('\n');
+  } else {
+    std::printf("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
+                "and print both members.", "int:   ", int_reading(value), "double:\n",
+                double_reading(value));
+  }
 
-  value.double_value = 100.0;
+  value.double_value = *floating;
   std::printf("%s\n%s\n%s%d\n%s%f\n", "Put a value in the floating member",
               "and print both members.", "int:   ", int_reading(value), "double:\n",
               double_reading(value));
+  if (show_bytes) {
+    write_bytes(value);
+  }
 
   return finish_output("unionview");
 }
