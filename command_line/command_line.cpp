@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -42,11 +43,14 @@ constexpr ProgramOption version_option_entry = {"version", nullptr,
 using OptionTable = std::array<option, most_program_options + bit_view_options.size() + 3>;
 
 OptionTable option_table(const ProgramHelp& help) {
+  // Indexing unchecked, as nothing here may throw (which would bring in the
+  // C++ runtime): a program's table has room for every entry by construction.
+  assert(help.options.size() <= most_program_options);
   OptionTable table{};
   std::size_t filled = 0;
   const auto add = [&table, &filled](const ProgramOption& entry, int value) {
-    table.at(filled) = {entry.name, entry.argument != nullptr ? required_argument : no_argument,
-                        nullptr, value};
+    table[filled] = {entry.name, entry.argument != nullptr ? required_argument : no_argument,
+                     nullptr, value};
     ++filled;
   };
   for (std::size_t i = 0; i < help.options.size(); ++i) {
@@ -172,7 +176,7 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
     const int given = getopt_long(argc, argv, "+", options.data(), nullptr);
     if (given >= first_program_option) {
       // An option that takes no argument is given as "".
-      result.given.at(static_cast<std::size_t>(given - first_program_option)) =
+      result.given[static_cast<std::size_t>(given - first_program_option)] =
           optarg != nullptr ? optarg : "";
       continue;
     }
