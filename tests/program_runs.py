@@ -5,12 +5,14 @@ Usage: program_runs.py BIN_DIR [GROUP...]
        program_runs.py --list
 
 A group is one TestCase class below; --list names them all, one per line, so
-that CTest registers every group there is. Every check compares standard output and standard error byte for byte, never
-trimmed, and checks the exit status. PROGRAM_WRAPPER, when set, is a command
-prefix (valgrind, or qemu for another architecture) put in front of every
-program run. TARGET_BYTE_ORDER (big or little) and TARGET_POINTER_BITS (32 or
+that CTest registers every group there is. Every check compares standard
+output and standard error byte for byte, never trimmed, and checks the exit
+status. PROGRAM_WRAPPER, when set, is a command prefix (valgrind, or qemu or
+node for another architecture) put in front of every program run.
+TARGET_BYTE_ORDER (big or little) and TARGET_POINTER_BITS (32 or
 64) are those of the machine the programs were built for, by default this
-one's.
+one's. TARGET_C_LIBRARY is glibc unless it says wasi-libc: the WebAssembly
+build, whose getopt_long words its messages otherwise.
 """
 
 import ctypes
@@ -37,6 +39,7 @@ GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
 WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
 TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
 BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
+C_LIBRARY = os.environ.get("TARGET_C_LIBRARY", "glibc")
 POINTER_BITS = int(os.environ.get("TARGET_POINTER_BITS", struct.calcsize("P") * 8))
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
@@ -47,11 +50,34 @@ GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
 PROMPT = b"Enter an unsigned integer: "
 
 # Cases that need a POSIX feature say so when it is missing.
-needs_terminals = unittest.skipIf(pty is None, "needs pseudo-terminals (POSIX pty)")
-needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full"),
-                                     "needs /dev/full, a device that is always full")
-needs_posix = unittest.skipUnless(os.name == "posix",
-                                  "needs POSIX file descriptors closed in the child")
+# Under WASI, node stands between the program and the process's streams: it
+# reports their failures in its own way, and the program cannot see a
+# terminal, a full device or a closed descriptor as such.
+WASI = C_LIBRARY == "wasi-libc"
+needs_terminals = unittest.skipIf(pty is None or WASI,
+                                  "needs pseudo-terminals (POSIX pty) seen by the program, "
+                                  "not through node's WASI")
+needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full") and not WASI,
+                                     "needs /dev/full, a device that is always full, seen by "
+                                     "the program, not through node's WASI")
+needs_posix = unittest.skipUnless(os.name == "posix" and not WASI,
+                                  "needs POSIX file descriptors closed in the child, seen by "
+                                  "the program, not through node's WASI")
+
+
+def getopt_said(kind, option):
+    """What getopt_long writes after the program's name, in the wording of the
+    target's C library: glibc's, or wasi-libc's (musl's)."""
+    name = option.lstrip("-")
+    glibc, wasi_libc = {
+        "unrecognized": (f"unrecognized option '{option}'", f"unrecognized option: {name}"),
+        "invalid": (f"invalid option -- '{name}'", f"unrecognized option: {name}"),
+        "no argument": (f"option '{option}' doesn't allow an argument",
+                        f"option does not take an argument: {name}"),
+        "needs argument": (f"option '{option}' requires an argument",
+                           f"option requires an argument: {name}"),
+    }[kind]
+    return wasi_libc if WASI else glibc
 
 
 def blocked_reading(pid):
@@ -477,8 +503,8 @@ EXPERIMENT_REFUSALS = [
     ("deckdeal", ["--seed=x"], f"'x' {NOT_A_LITERAL}\n", 1),
     ("deckdeal", ["--seed=4294967296"], "'4294967296' is out of range (0 to 4294967295)\n", 1),
     ("deckdeal", ["--seed=x", "--bias"], f"'x' {NOT_A_LITERAL}\n", 1),
-    ("deckdeal", ["--seed"],
-     "option '--seed' requires an argument\nTry 'deckdeal --help' for more information.\n", 2),
+    ("deckdeal", ["--seed"], getopt_said("needs argument", "--seed")
+     + "\nTry 'deckdeal --help' for more information.\n", 2),
     ("unionview", ["2147483648"], "'2147483648' is out of range (-2147483648 to 2147483647)\n", 1),
     ("unionview", ["-2147483649"],
      "'-2147483649' is out of range (-2147483648 to 2147483647)\n", 1),
@@ -583,21 +609,21 @@ def project_version():
 # (programs, arguments, the first line on standard error after the program's
 # name)
 USAGE_ERRORS = [
-    (PROGRAMS, ["--x"], "unrecognized option '--x'"),
-    (PROGRAMS, ["--x=1"], "unrecognized option '--x=1'"),
-    (PROGRAMS, ["-x"], "invalid option -- 'x'"),
-    (PROGRAMS, ["--help=1"], "option '--help' doesn't allow an argument"),
-    (PROGRAMS, ["--version=1"], "option '--version' doesn't allow an argument"),
+    (PROGRAMS, ["--x"], getopt_said("unrecognized", "--x")),
+    (PROGRAMS, ["--x=1"], getopt_said("unrecognized", "--x=1")),
+    (PROGRAMS, ["-x"], getopt_said("invalid", "-x")),
+    (PROGRAMS, ["--help=1"], getopt_said("no argument", "--help")),
+    (PROGRAMS, ["--version=1"], getopt_said("no argument", "--version")),
     (NO_OPERAND_PROGRAMS, ["x"], "extra operand 'x'"),
     (NO_OPERAND_PROGRAMS, ["-"], "extra operand '-'"),
     (NO_OPERAND_PROGRAMS, ["-1"], "extra operand '-1'"),
     (NO_OPERAND_PROGRAMS, ["--", "--help"], "extra operand '--help'"),
-    (CARD_AND_UNION_PROGRAMS, ["--hex"], "unrecognized option '--hex'"),
-    (BIT_PROGRAMS, ["--bytes"], "unrecognized option '--bytes'"),
+    (CARD_AND_UNION_PROGRAMS, ["--hex"], getopt_said("unrecognized", "--hex")),
+    (BIT_PROGRAMS, ["--bytes"], getopt_said("unrecognized", "--bytes")),
     (BIT_PROGRAMS, ["--width=12"], "invalid width '12': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width=08"], "invalid width '08': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width="], "invalid width '': it must be 8, 16, 32 or 64"),
-    (BIT_PROGRAMS, ["--width"], "option '--width' requires an argument"),
+    (BIT_PROGRAMS, ["--width"], getopt_said("needs argument", "--width")),
     (("bitops",), ["1"], "missing operand after '1'"),
     (("bitops",), ["1", "2", "3"], "extra operand '3'"),
     (("bitops",), ["--width=8"],

@@ -8,7 +8,9 @@ namespace {
 
 // POSIX lets a reader take the stream's lock once for the whole number and
 // then read each character without it; elsewhere every getc locks on its own.
-#if defined(_POSIX_THREAD_SAFE_FUNCTIONS) && _POSIX_THREAD_SAFE_FUNCTIONS > 0
+// wasi-libc announces these functions but has no flockfile: a WASI program
+// has one thread.
+#if defined(_POSIX_THREAD_SAFE_FUNCTIONS) && _POSIX_THREAD_SAFE_FUNCTIONS > 0 && !defined(__wasi__)
 void lock_stream(std::FILE* input) { flockfile(input); }
 void unlock_stream(std::FILE* input) { funlockfile(input); }
 int next_character(std::FILE* input) { return getc_unlocked(input); }
