@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,9 @@ std::optional<double> double_operand_value(const char* operand) {
   return value;
 }
 
+// The program's own options, in the order of their table.
+enum : std::size_t { bytes_option };
+
 constexpr std::array<ProgramOption, 1> unionview_options = {{
     {"bytes", nullptr, "after each store, show the storage's eight bytes in address order\n"},
 }};
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
   if (!integer || !floating) {
     return EXIT_FAILURE;
   }
-  const bool show_bytes = command_line.given[0] != nullptr;
+  const bool show_bytes = command_line.given[bytes_option] != nullptr;
 
   // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
   // zero when the integer alone has been stored.
