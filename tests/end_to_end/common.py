@@ -1,0 +1,193 @@
+"""What the end-to-end groups share: how a program is run, where its golden
+files are, and what is known of the target it was built for.
+
+PROGRAM_WRAPPER, when set, is a command prefix (valgrind, or qemu or node for
+another architecture) put in front of every program run. TARGET_BYTE_ORDER
+(big or little) and TARGET_POINTER_BITS (32 or 64) are those of the machine
+the programs were built for, by default this one's. TARGET_C_LIBRARY is glibc
+unless it says wasi-libc: the WebAssembly build, whose getopt_long words its
+messages otherwise.
+"""
+
+import ctypes
+import errno
+import os
+import pathlib
+import re
+import select
+import shlex
+import struct
+import subprocess
+import sys
+import time
+import unittest
+
+try:
+    import pty
+except ImportError:  # not a POSIX system
+    pty = None
+
+BIN_DIR = pathlib.Path()
+SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent.parent
+GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
+WRAPPER = shlex.split(os.environ.get("PROGRAM_WRAPPER", ""))
+TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
+BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
+C_LIBRARY = os.environ.get("TARGET_C_LIBRARY", "glibc")
+POINTER_BITS = int(os.environ.get("TARGET_POINTER_BITS", struct.calcsize("P") * 8))
+
+PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+BIT_PROGRAMS = ("showbits", "bitops", "bitshift")
+CARD_AND_UNION_PROGRAMS = ("cardaccess", "deckdeal", "unionview")
+NO_OPERAND_PROGRAMS = ("cardaccess", "deckdeal")
+GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
+PROMPT = b"Enter an unsigned integer: "
+
+# Cases that need a POSIX feature say so when it is missing.
+# Under WASI, node stands between the program and the process's streams: it
+# reports their failures in its own way, and the program cannot see a
+# terminal, a full device or a closed descriptor as such.
+WASI = C_LIBRARY == "wasi-libc"
+needs_terminals = unittest.skipIf(pty is None or WASI,
+                                  "needs pseudo-terminals (POSIX pty) seen by the program, "
+                                  "not through node's WASI")
+needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full") and not WASI,
+                                     "needs /dev/full, a device that is always full, seen by "
+                                     "the program, not through node's WASI")
+needs_posix = unittest.skipUnless(os.name == "posix" and not WASI,
+                                  "needs POSIX file descriptors closed in the child, seen by "
+                                  "the program, not through node's WASI")
+
+
+def getopt_said(kind, option):
+    """What getopt_long writes after the program's name, in the wording of the
+    target's C library: glibc's, or wasi-libc's (musl's)."""
+    name = option.lstrip("-")
+    glibc, wasi_libc = {
+        "unrecognized": (f"unrecognized option '{option}'", f"unrecognized option: {name}"),
+        "invalid": (f"invalid option -- '{name}'", f"unrecognized option: {name}"),
+        "no argument": (f"option '{option}' doesn't allow an argument",
+                        f"option does not take an argument: {name}"),
+        "needs argument": (f"option '{option}' requires an argument",
+                           f"option requires an argument: {name}"),
+    }[kind]
+    return wasi_libc if WASI else glibc
+
+
+def blocked_reading(pid):
+    """Whether the process sleeps in a read of a pipe, as Linux tells; None
+    where the system does not say."""
+    try:
+        with open(f"/proc/{pid}/wchan", encoding="ascii") as wchan:
+            where = wchan.read()
+    except OSError:
+        return None
+    return "pipe_read" in where or "pipe_wait" in where
+
+
+def wait_until_blocked_reading(pid, seconds=TIMEOUT):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if blocked_reading(pid):
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def system_tells_blocked_reads():
+    """Whether a process blocked on an empty pipe can be seen to be so."""
+    with subprocess.Popen([sys.executable, "-c", "import sys; sys.stdin.read()"],
+                          stdin=subprocess.PIPE) as process:
+        seen = wait_until_blocked_reading(process.pid, seconds=5)
+        process.stdin.close()
+    return seen
+
+
+def command(program, arguments=()):
+    return WRAPPER + [str(BIN_DIR / program), *arguments]
+
+
+def golden_file(program, name=None):
+    """The golden file of the program (or of the name given) on the target:
+    the union's integer covers the double's high half where the most
+    significant byte comes first, and the card record's layout follows the
+    pointer size."""
+    name = name or program
+    if program == "unionview" and BYTE_ORDER == "big":
+        return GOLDEN_DIR / f"{name}_big_endian.txt"
+    if name == "cardaccess_layout":
+        return GOLDEN_DIR / f"{name}_{POINTER_BITS}_bit.txt"
+    return GOLDEN_DIR / f"{name}.txt"
+
+
+def run(program, arguments=(), stdin=b"", **options):
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.PIPE)
+    return subprocess.run(command(program, arguments), input=stdin, timeout=TIMEOUT,
+                          check=False, **options)
+
+
+NO_NUMBER = b"showbits: expected an unsigned integer\n"
+OUT_OF_RANGE = b"showbits: number out of range (0 to 4294967295)\n"
+
+
+def bits(*groups):
+    """A bit line's bits: the groups given, each followed by one blank."""
+    return "".join(group + " " for group in groups)
+
+
+NOT_A_LITERAL = "is not an integer literal"
+
+
+def c_library_time():
+    """The calendar clock as the C library's time() reads it, which is what
+    deckdeal seeds from: it lags time.time() by up to a few milliseconds."""
+    libc = ctypes.CDLL(None)
+    libc.time.restype = ctypes.c_long  # time_t on the Linux C libraries here
+    libc.time.argtypes = [ctypes.c_void_p]
+    return libc.time(None)
+
+
+def deal_sample(*args):
+    """A deal from the tests' own deck builder; see deal_sample.cpp."""
+    sample = subprocess.run(WRAPPER + [os.environ["DEAL_SAMPLE"], *args], capture_output=True,
+                            timeout=TIMEOUT, check=True)
+    return sample.stdout
+
+
+def every_card():
+    """The 52 cards as deckdeal writes them, taken from the golden file of the
+    deck in filling order, where each stands once."""
+    text = (GOLDEN_DIR / "deckdeal_unshuffled.txt").read_text("ascii")
+    return [card for line in text.splitlines() for card in line.split("\t")]
+
+
+def project_version():
+    """The version that project() in CMakeLists.txt gives, its one source."""
+    text = (SOURCE_DIR / "CMakeLists.txt").read_text()
+    return re.search(r"project\(bitcraft VERSION (\S+)", text).group(1)
+
+
+def read_until(channel, deadline, until=None):
+    """What arrives on channel until it holds until, it closes, or deadline."""
+    received = b""
+    while (until is None or until not in received) and time.monotonic() < deadline:
+        ready, _, _ = select.select([channel], [], [], 0.1)
+        if ready:
+            try:
+                chunk = os.read(channel, 4096)
+            except OSError:  # a terminal whose program has ended
+                break
+            if not chunk:
+                break
+            received += chunk
+    return received
+
+
+def open_channel(kind, program_reads):
+    """(the program's end, the test's end) of a pipe or a terminal."""
+    if kind == "terminal":
+        test_end, program_end = pty.openpty()
+        return program_end, test_end
+    read_end, write_end = os.pipe()
+    return (read_end, write_end) if program_reads else (write_end, read_end)

@@ -1,0 +1,108 @@
+"""The card and union programs' options."""
+
+import unittest
+
+from end_to_end.common import (
+    NOT_A_LITERAL, c_library_time, deal_sample, getopt_said, golden_file, run)
+
+
+# (program, arguments, golden file's name; see golden_file)
+EXPERIMENT_LAYOUTS = [
+    ("cardaccess", ["--explain"], "cardaccess_explain"),
+    ("cardaccess", ["--layout"], "cardaccess_layout"),
+    ("unionview", ["--bytes"], "unionview_bytes"),
+    ("unionview", ["--bytes", "-1", "0x1p-3"], "unionview_bytes_minus_1_eighth"),
+]
+
+# (program, arguments, standard error after the program's name, exit status)
+EXPERIMENT_REFUSALS = [
+    ("deckdeal", ["--seed=x"], f"'x' {NOT_A_LITERAL}\n", 1),
+    ("deckdeal", ["--seed=4294967296"], "'4294967296' is out of range (0 to 4294967295)\n", 1),
+    ("deckdeal", ["--seed=x", "--bias"], f"'x' {NOT_A_LITERAL}\n", 1),
+    ("deckdeal", ["--seed"], getopt_said("needs argument", "--seed")
+     + "\nTry 'deckdeal --help' for more information.\n", 2),
+    ("unionview", ["2147483648"], "'2147483648' is out of range (-2147483648 to 2147483647)\n", 1),
+    ("unionview", ["-2147483649"],
+     "'-2147483649' is out of range (-2147483648 to 2147483647)\n", 1),
+    ("unionview", ["1.5"], f"'1.5' {NOT_A_LITERAL}\n", 1),
+    ("unionview", ["1", "1.5x"], "'1.5x' is not a floating-point number\n", 1),
+    ("unionview", ["1", ""], "'' is not a floating-point number\n", 1),
+    ("unionview", ["1", " 1"], "' 1' is not a floating-point number\n", 1),
+    ("unionview", ["1", "1e999"], "'1e999' is out of range for a double\n", 1),
+    ("unionview", ["x", "y"],
+     f"'x' {NOT_A_LITERAL}\nunionview: 'y' is not a floating-point number\n", 1),
+    ("unionview", ["1", "2", "3"],
+     "extra operand '3'\nTry 'unionview --help' for more information.\n", 2),
+]
+
+
+class Experiments(unittest.TestCase):
+    """The card and union programs' options: a chosen seed, the shuffle's
+    chances, the union's bytes, the record's layout."""
+
+    def test_layouts_match_golden_files(self):
+        for program, arguments, name in EXPERIMENT_LAYOUTS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, golden_file(program, name).read_bytes())
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_refusals(self):
+        for program, arguments, message, status in EXPERIMENT_REFUSALS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"{program}: {message}".encode())
+                self.assertEqual(result.returncode, status)
+
+    def test_union_takes_what_strtod_reads(self):
+        # (arguments, the last line: the double read back)
+        cases = [(["7", "2.5"], "2.500000"), (["7", "inf"], "inf"), (["7", "-.5"], "-0.500000"),
+                 (["7", "1e-310"], "0.000000"), (["--", "7", "-inf"], "-inf"),
+                 (["0x7FFFFFFF", "0X1P4"], "16.000000")]
+        for arguments, last_line in cases:
+            with self.subTest(arguments=arguments):
+                result = run("unionview", arguments)
+                lines = result.stdout.decode("ascii").split("\n")
+                self.assertEqual(lines[10], last_line)
+                self.assertEqual(result.returncode, 0)
+        result = run("unionview", ["-2147483648"])
+        self.assertEqual(result.stdout.decode("ascii").split("\n")[2], "int:   -2147483648")
+
+    def test_bias_table_is_a_table_of_chances(self):
+        result = run("deckdeal", ["--bias"])
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+        text = result.stdout.decode("ascii")
+        self.assertTrue(text.endswith("\n"))
+        rows = [line.split(",") for line in text.splitlines()]
+        self.assertEqual([len(row) for row in rows], [52] * 52)
+        for value in (value for row in rows for value in row):
+            # At least 9 significant digits, or an exact value written shorter.
+            self.assertRegex(value, r"^0\.0*[1-9][0-9]{8,}$|^0\.[0-9]{1,8}$")
+        table = [[float(value) for value in row] for row in rows]
+        for i in range(52):
+            self.assertAlmostEqual(sum(table[i]), 1.0, places=9)
+            self.assertAlmostEqual(sum(row[i] for row in table), 1.0, places=9)
+            self.assertAlmostEqual(table[i][51], 1 / 52, places=11)
+
+    def test_seed_deals_as_the_clock_does_in_that_second(self):
+        for _ in range(5):  # a run that spans a second's end tells nothing
+            before = c_library_time()
+            clock_deal = run("deckdeal")
+            after = c_library_time()
+            if before == after:
+                break
+        else:
+            self.skipTest("every clock run spanned the end of a second")
+        seeded = run("deckdeal", [f"--seed={before}"])
+        self.assertEqual(seeded.stdout, clock_deal.stdout)
+        self.assertEqual(seeded.returncode, 0)
+
+    def test_seed_deals_the_shuffle_of_that_seed(self):
+        for seed in ("0", "2026", "0xFFFFFFFF"):
+            with self.subTest(seed=seed):
+                result = run("deckdeal", [f"--seed={seed}"])
+                self.assertEqual(result.stdout, deal_sample(str(int(seed, 0))))
+                self.assertEqual(result.returncode, 0)

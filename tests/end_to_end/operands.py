@@ -1,0 +1,167 @@
+"""The bit programs on the user's own values, in other views and widths."""
+
+import subprocess
+import unittest
+
+from end_to_end.common import (GOLDEN_DIR, NOT_A_LITERAL, PROMPT, bits, run)
+
+
+# (arguments, standard output)
+SHOWBITS_OPERANDS = [
+    (["42"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["0X2a"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["+0b0010'1010"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")),
+    (["1'000'000"], "1000000 = " + bits("00000000", "00001111", "01000010", "01000000")),
+    (["0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000")),
+    (["-0x10"], "4294967280 = " + bits("11111111", "11111111", "11111111", "11110000")),
+    (["--", "-1"], "4294967295 = " + bits("11111111", "11111111", "11111111", "11111111")),
+    (["42", "--hex"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")
+     + "0x0000002A"),
+    # The columns keep their order, whatever the options' order.
+    (["--signed", "--octal", "--hex", "42"],
+     "     42 = " + bits("00000000", "00000000", "00000000", "00101010") + "0x0000002A 052 42"),
+    (["--octal", "0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000") + "0"),
+    (["--signed", "2147483648"],
+     "2147483648 = " + bits("10000000", "00000000", "00000000", "00000000") + "-2147483648"),
+    (["--width=8", "--hex", "--signed", "--", "255"], "    255 = 11111111 0xFF -1"),
+    (["--width=8", "--signed", "-128", "127"],
+     "    128 = 10000000 -128\n    127 = 01111111 127"),
+    (["--width=16", "--hex", "--signed", "0x8000"], "  32768 = 10000000 00000000 0x8000 -32768"),
+    (["--width=64", "--signed", "-1"], "18446744073709551615 = " + bits(*["11111111"] * 8) + "-1"),
+    (["--width=64", "--hex", "--octal", "0x8000'0000'0000'0000"],
+     "9223372036854775808 = " + bits("10000000", *["00000000"] * 7)
+     + "0x8000000000000000 01000000000000000000000"),
+    (["--width=32", "7"], "      7 = " + bits("00000000", "00000000", "00000000", "00000111")),
+]
+
+
+# (arguments, the messages after "showbits: ", one per line)
+SHOWBITS_OPERAND_REFUSALS = [
+    (["12x"], [f"'12x' {NOT_A_LITERAL}"]),
+    ([""], [f"'' {NOT_A_LITERAL}"]),
+    (["-"], [f"'-' {NOT_A_LITERAL}"]),
+    (["08"], [f"'08' {NOT_A_LITERAL}"]),
+    (["0x"], [f"'0x' {NOT_A_LITERAL}"]),
+    (["42u"], [f"'42u' {NOT_A_LITERAL}"]),
+    ([" 42"], [f"' 42' {NOT_A_LITERAL}"]),
+    (["1'"], [f"'1'' {NOT_A_LITERAL}"]),
+    (["0x'1"], [f"'0x'1' {NOT_A_LITERAL}"]),
+    (["--", "--hex"], [f"'--hex' {NOT_A_LITERAL}"]),
+    (["0x1FFFFFFFF"], ["'0x1FFFFFFFF' is out of range (0 to 4294967295)"]),
+    (["4294967296"], ["'4294967296' is out of range (0 to 4294967295)"]),
+    (["--width=8", "256", "-256"],
+     ["'256' is out of range (0 to 255)", "'-256' is out of range (0 to 255)"]),
+    (["--width=16", "65536"], ["'65536' is out of range (0 to 65535)"]),
+    (["--width=64", "18446744073709551616"],
+     ["'18446744073709551616' is out of range (0 to 18446744073709551615)"]),
+]
+
+# (program, arguments, standard error after the program's name)
+DEMONSTRATION_REFUSALS = [
+    ("bitops", ["1", "x"], f"'x' {NOT_A_LITERAL}\n"),
+    ("bitops", ["x", "0x1FFFFFFFF"],
+     f"'x' {NOT_A_LITERAL}\nbitops: '0x1FFFFFFFF' is out of range (0 to 4294967295)\n"),
+    ("bitops", ["--width=8", "1", "256"], "'256' is out of range (0 to 255)\n"),
+    ("bitshift", ["x"], f"'x' {NOT_A_LITERAL}\n"),
+    ("bitshift", ["1", "2x"], f"'2x' {NOT_A_LITERAL}\n"),
+    ("bitshift", ["1", "32"], "'32' is out of range (0 to 31): shifting by the word width "
+     "or more is undefined in C++\n"),
+    ("bitshift", ["1", "-1"], "'-1' is out of range (0 to 31): shifting by the word width "
+     "or more is undefined in C++\n"),
+    ("bitshift", ["--width=64", "1", "64"], "'64' is out of range (0 to 63): shifting by the "
+     "word width or more is undefined in C++\n"),
+    ("bitshift", ["--width=8", "1"], "the default count 8 is out of range (0 to 7): shifting "
+     "by the word width or more is undefined in C++; give a COUNT\n"),
+]
+
+# (program, arguments, golden file)
+OPERAND_LAYOUTS = [
+    ("showbits", ["42", "0x2A", "052", "0b101010", "-1"], "showbits_operands.txt"),
+    ("bitops", ["12", "10"], "bitops_12_10.txt"),
+    ("bitops", ["--width=8", "--hex", "--octal", "--signed", "0b1100", "0b1010"],
+     "bitops_8_bits_every_column.txt"),
+    ("bitshift", ["960", "3"], "bitshift_960_3.txt"),
+    ("bitshift", ["--width=64", "--hex", "--signed", "1", "63"], "bitshift_64_bits_by_63.txt"),
+    # Bits moved past either end of the word are lost.
+    ("bitshift", ["--width=8", "--hex", "0xC3", "4"], "bitshift_8_bits_by_4.txt"),
+]
+
+
+class Operands(unittest.TestCase):
+    """The bit programs on the user's own values, in other views and widths."""
+
+    def test_layouts_match_golden_files(self):
+        for program, arguments, golden in OPERAND_LAYOUTS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, (GOLDEN_DIR / golden).read_bytes())
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_each_showbits_operand_is_one_line(self):
+        for arguments, lines in SHOWBITS_OPERANDS:
+            with self.subTest(arguments=arguments):
+                result = run("showbits", arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, lines.encode() + b"\n")
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_refused_showbits_operands(self):
+        for arguments, messages in SHOWBITS_OPERAND_REFUSALS:
+            with self.subTest(arguments=arguments):
+                result = run("showbits", arguments, stdin=b"7\n")
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 "".join(f"showbits: {m}\n" for m in messages).encode())
+                self.assertEqual(result.returncode, 1)
+
+    def test_showbits_shows_the_rest_in_order(self):
+        # One stream for both, as on a terminal: the message stands between
+        # the lines that it came between.
+        result = run("showbits", ["1", "12x", "2"], stderr=subprocess.STDOUT)
+        self.assertEqual(result.stdout,
+                         b"      1 = " + bits("00000000", "00000000", "00000000",
+                                              "00000001").encode() + b"\n"
+                         b"showbits: '12x' is not an integer literal\n"
+                         b"      2 = " + bits("00000000", "00000000", "00000000",
+                                              "00000010").encode() + b"\n")
+        self.assertEqual(result.returncode, 1)
+
+    def test_refused_operands_show_nothing(self):
+        for program, arguments, message in DEMONSTRATION_REFUSALS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"{program}: {message}".encode())
+                self.assertEqual(result.returncode, 1)
+
+    def test_operator_lines_name_the_count(self):
+        for count, words in (("0", "0 bit positions"), ("1", "1 bit position"),
+                             ("0b10", "2 bit positions")):
+            with self.subTest(count=count):
+                result = run("bitshift", ["5", count])
+                lines = result.stdout.decode("ascii").split("\n")
+                self.assertEqual(lines[3], f"{words} using the left shift operator << is")
+                self.assertEqual(lines[8], f"{words} using the right shift operator >> is")
+                self.assertEqual(result.returncode, 0)
+
+    def test_standard_input_at_other_widths(self):
+        cases = [
+            (["--width=64"], b"18446744073709551615\n",
+             b"18446744073709551615 = " + bits(*["11111111"] * 8).encode() + b"\n", b"", 0),
+            (["--width=64", "--hex"], b"-1",
+             b"18446744073709551615 = " + bits(*["11111111"] * 8).encode()
+             + b"0xFFFFFFFFFFFFFFFF\n", b"", 0),
+            (["--width=64"], b"18446744073709551616\n", b"",
+             b"showbits: number out of range (0 to 18446744073709551615)\n", 1),
+            (["--width=8", "--signed"], b"  -1\n", b"    255 = 11111111 -1\n", b"", 0),
+            (["--width=8"], b"256\n", b"", b"showbits: number out of range (0 to 255)\n", 1),
+            # Standard input keeps its own rules: no hexadecimal there.
+            (["--width=16"], b"0x1F\n", b"      0 = 00000000 00000000 \n", b"", 0),
+        ]
+        for arguments, stdin, bit_line, message, status in cases:
+            with self.subTest(arguments=arguments, stdin=stdin):
+                result = run("showbits", arguments, stdin=stdin)
+                self.assertEqual(result.stdout, PROMPT + bit_line)
+                self.assertEqual(result.stderr, message)
+                self.assertEqual(result.returncode, status)

@@ -1,0 +1,109 @@
+"""Output that cannot be written is reported, never passed off as success."""
+
+import errno
+import os
+import subprocess
+import unittest
+
+from end_to_end.common import (
+    NO_NUMBER, PROGRAMS, TIMEOUT, command, needs_dev_full, needs_posix, needs_terminals, pty,
+    run, system_tells_blocked_reads, wait_until_blocked_reading)
+
+
+class WriteFailure(unittest.TestCase):
+    """Output that cannot be written is reported, never passed off as success."""
+
+    def check_failure(self, message, arguments=(), **options):
+        for program in PROGRAMS:
+            with self.subTest(program=program, arguments=arguments):
+                result = run(program, arguments, stdin=b"42\n", **options)
+                self.assertEqual(result.stderr, f"{program}: {message}\n".encode())
+                self.assertEqual(result.returncode, 1)
+
+    @needs_dev_full
+    def test_full_device(self):
+        with open("/dev/full", "wb") as full:
+            self.check_failure(f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
+
+    @needs_posix
+    def test_closed_standard_output(self):
+        self.check_failure(f"write error: {os.strerror(errno.EBADF)}", stdout=None,
+                           preexec_fn=lambda: os.close(1))
+
+    @needs_terminals
+    def test_hung_up_terminal(self):
+        # Every write to it fails; the message must name why, for the help and
+        # the version too.
+        master, slave = pty.openpty()
+        os.close(master)
+        try:
+            for arguments in ((), ["--help"], ["--version"]):
+                self.check_failure(f"write error: {os.strerror(errno.EIO)}", arguments,
+                                   stdout=slave)
+            # More lines than the output buffer holds: the C library flushes
+            # some of them on its own.
+            result = run("showbits", ["--width=64", "--hex"] + ["-1"] * 500, stdout=slave)
+            self.assertEqual(result.stderr,
+                             f"showbits: write error: {os.strerror(errno.EIO)}\n".encode())
+            self.assertEqual(result.returncode, 1)
+        finally:
+            os.close(slave)
+
+    @needs_posix
+    def test_first_failure_names_the_error(self):
+        # The prompt meets a full non-blocking pipe (EAGAIN); once the reader
+        # has gone, the bit line meets a broken pipe (EPIPE, SIGPIPE ignored).
+        if not system_tells_blocked_reads():
+            self.skipTest("needs /proc/PID/wchan to tell when a program waits for input")
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        try:
+            while True:
+                os.write(write_end, b"x" * 65536)
+        except BlockingIOError:
+            pass
+        try:
+            process = subprocess.Popen(command("showbits"), stdin=subprocess.PIPE,
+                                       stdout=write_end, stderr=subprocess.PIPE,
+                                       restore_signals=False)
+        finally:
+            os.close(write_end)
+        try:
+            waits_for_input = wait_until_blocked_reading(process.pid)
+        finally:
+            os.close(read_end)
+        try:
+            self.assertTrue(waits_for_input, "showbits never came to read its input")
+            _, stderr = process.communicate(b"42\n", timeout=TIMEOUT)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        self.assertEqual(stderr, f"showbits: write error: {os.strerror(errno.EAGAIN)}\n".encode())
+        self.assertEqual(process.returncode, 1)
+
+    @needs_dev_full
+    @needs_posix
+    def test_showbits_reports_both_its_input_and_its_output(self):
+        # The prompt's flush fails first; its reason, not the input's, names
+        # the write error.
+        directory = os.open("/", os.O_RDONLY)
+        cases = [
+            ("no number", {"input": b"abc\n"}, NO_NUMBER),
+            ("input is a directory", {"stdin": directory},
+             f"showbits: read error: {os.strerror(errno.EISDIR)}\n".encode()),
+            ("input is closed", {"stdin": None, "preexec_fn": lambda: os.close(0)},
+             f"showbits: read error: {os.strerror(errno.EBADF)}\n".encode()),
+        ]
+        write_error = f"showbits: write error: {os.strerror(errno.ENOSPC)}\n".encode()
+        try:
+            with open("/dev/full", "wb") as full:
+                for label, stdin, message in cases:
+                    with self.subTest(label):
+                        result = subprocess.run(command("showbits"), stdout=full,
+                                                stderr=subprocess.PIPE, timeout=TIMEOUT,
+                                                check=False, **stdin)
+                        self.assertEqual(result.stderr, message + write_error)
+                        self.assertEqual(result.returncode, 1)
+        finally:
+            os.close(directory)
