@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
           "A & B, A | B, A ^ B and ~A.\n",
       .details =
           "A and B are C++ integer literals with an optional sign, as showbits takes them:\n"
-          "42, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
+          "42, 42u, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
           "The built-in values need at least 16 bits: 65535 and 21845 do not fit in 8.\n"
           "\n"
           "Examples:\n"
