@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -85,28 +84,28 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  std::printf("The result of combining the following\n");
+  write_formatted("The result of combining the following\n");
   print_bit_line(operands->and_left, view);
   print_bit_line(operands->and_right, view);
-  std::printf("using the bitwise AND operator & is\n");
+  write_formatted("using the bitwise AND operator & is\n");
   print_bit_line(operands->and_left & operands->and_right, view);
 
-  std::printf("\nThe result of combining the following\n");
+  write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->or_left, view);
   print_bit_line(operands->or_right, view);
-  std::printf("using the bitwise inclusive OR operator | is\n");
+  write_formatted("using the bitwise inclusive OR operator | is\n");
   print_bit_line(operands->or_left | operands->or_right, view);
 
-  std::printf("\nThe result of combining the following\n");
+  write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->xor_left, view);
   print_bit_line(operands->xor_right, view);
-  std::printf("using the bitwise exclusive OR operator ^ is\n");
+  write_formatted("using the bitwise exclusive OR operator ^ is\n");
   print_bit_line(operands->xor_left ^ operands->xor_right, view);
 
   // The complement inverts every bit of the word, and no bit beyond it.
-  std::printf("\nThe one's complement of\n");
+  write_formatted("\nThe one's complement of\n");
   print_bit_line(operands->complement, view);
-  std::printf("is\n");
+  write_formatted("is\n");
   print_bit_line(~operands->complement & largest_value(view), view);
 
   return finish_output("bitops");

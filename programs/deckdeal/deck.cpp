@@ -1,7 +1,8 @@
 #include "deck.hpp"
 
-#include <cstdio>
 #include <cstdlib>
+
+#include "output.hpp"
 
 void build_deck(std::span<PlayingCard, deck_size> deck, const FaceNames& faces,
                 const SuitNames& suits) {
@@ -16,6 +17,6 @@ int draw_from_c_library() { return std::rand(); }
 void deal_deck(std::span<const PlayingCard, deck_size> deck) {
   for (std::size_t position = 0; position < deck_size; ++position) {
     const char separator = (position + 1) % 2 != 0 ? '\t' : '\n';
-    std::printf("%5s of %-8s%c", deck[position].face, deck[position].suit, separator);
+    write_formatted("%5s of %-8s%c", deck[position].face, deck[position].suit, separator);
   }
 }

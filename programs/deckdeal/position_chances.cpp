@@ -2,7 +2,6 @@
 
 #include <cassert>
 #include <cstdint>
-#include <cstdio>
 
 #include "output.hpp"
 
@@ -169,8 +168,8 @@ void write_position_table() {
   for (std::size_t card = 0; card < deck_size; ++card) {
     const std::array<ChanceText, deck_size> row = position_chances(card);
     for (std::size_t position = 0; position < deck_size; ++position) {
-      std::printf(position == 0 ? "%s" : ",%s", row[position].data());
+      write_formatted(position == 0 ? "%s" : ",%s", row[position].data());
     }
-    std::putchar('\n');
+    write_char('\n');
   }
 }

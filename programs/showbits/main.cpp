@@ -27,7 +27,7 @@ bool show_operands(const CommandLine& command_line) {
 
 // Asks for one number on standard input and shows it. Returns whether it was.
 bool show_input(const BitView& view) {
-  std::printf("Enter an unsigned integer: ");
+  write_formatted("Enter an unsigned integer: ");
   // The C library flushes a pending prompt before a read only when both
   // streams are terminals; a pipe on either side would hold it back.
   flush_output();
