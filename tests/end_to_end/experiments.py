@@ -14,6 +14,9 @@ EXPERIMENT_LAYOUTS = [
     ("cardaccess", ["--layout"], "cardaccess_layout"),
     ("unionview", ["--bytes"], "unionview_bytes"),
     ("unionview", ["--bytes", "-1", "0x1p-3"], "unionview_bytes_minus_1_eighth"),
+    # 0.1 read as a double, not a float (9A 99 99 99 99 99 B9 3F), and the
+    # integer member read back signed.
+    ("unionview", ["--bytes", "1", "0.1"], "unionview_bytes_1_one_tenth"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)
@@ -116,8 +119,21 @@ class Experiments(unittest.TestCase):
         self.assertEqual(seeded.returncode, 0)
 
     def test_seed_deals_the_shuffle_of_that_seed(self):
-        for seed in ("0", "2026", "0xFFFFFFFF"):
-            with self.subTest(seed=seed):
-                result = run("deckdeal", [f"--seed={seed}"])
-                self.assertEqual(result.stdout, deal_sample(str(int(seed, 0))))
+        # (arguments, the seed dealt): of two seeds, the last one given counts.
+        cases = [(["--seed=0"], 0), (["--seed=2026"], 2026), (["--seed=0xFFFFFFFF"], 4294967295),
+                 (["--seed=1", "--seed=2"], 2)]
+        for arguments, seed in cases:
+            with self.subTest(arguments=arguments):
+                result = run("deckdeal", arguments)
+                self.assertEqual(result.stdout, deal_sample(str(seed)))
                 self.assertEqual(result.returncode, 0)
+
+    def test_explanation_and_layout_together(self):
+        # The labelled lines, then the empty line and the layout as --layout
+        # writes them after the plain cards.
+        explained = golden_file("cardaccess", "cardaccess_explain").read_bytes()
+        layout = golden_file("cardaccess", "cardaccess_layout").read_bytes()
+        result = run("cardaccess", ["--explain", "--layout"])
+        self.assertEqual(result.stdout, explained + layout[layout.index(b"\n\n") + 1:])
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)

@@ -14,6 +14,8 @@ SHOWBITS_OPERANDS = [
     (["1'000'000"], "1000000 = " + bits("00000000", "00001111", "01000010", "01000000")),
     (["0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000")),
     (["-0x10"], "4294967280 = " + bits("11111111", "11111111", "11111111", "11110000")),
+    # Any digit after a minus sign makes an operand, the last one too.
+    (["-9"], "4294967287 = " + bits("11111111", "11111111", "11111111", "11110111")),
     (["--", "-1"], "4294967295 = " + bits("11111111", "11111111", "11111111", "11111111")),
     (["42", "--hex"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")
      + "0x0000002A"),
@@ -55,6 +57,8 @@ SHOWBITS_OPERAND_REFUSALS = [
     (["1'"], [f"'1'' {NOT_A_LITERAL}"]),
     (["0x'1"], [f"'0x'1' {NOT_A_LITERAL}"]),
     (["--", "--hex"], [f"'--hex' {NOT_A_LITERAL}"]),
+    # Only the first -- ends the options; a second one is an operand.
+    (["--", "--"], [f"'--' {NOT_A_LITERAL}"]),
     (["0x1FFFFFFFF"], ["'0x1FFFFFFFF' is out of range (0 to 4294967295)"]),
     (["4294967296"], ["'4294967296' is out of range (0 to 4294967295)"]),
     (["--width=8", "256", "-256"],
@@ -86,6 +90,8 @@ DEMONSTRATION_REFUSALS = [
 OPERAND_LAYOUTS = [
     ("showbits", ["42", "0x2A", "052", "0b101010", "-1"], "showbits_operands.txt"),
     ("bitops", ["12", "10"], "bitops_12_10.txt"),
+    # The built-in values' largest, 65535, fits in 16 bits.
+    ("bitops", ["--width=16"], "bitops_16_bits.txt"),
     ("bitops", ["--width=8", "--hex", "--octal", "--signed", "0b1100", "0b1010"],
      "bitops_8_bits_every_column.txt"),
     ("bitshift", ["960", "3"], "bitshift_960_3.txt"),

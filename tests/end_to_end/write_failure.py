@@ -45,8 +45,16 @@ class WriteFailure(unittest.TestCase):
 
     @needs_dev_full
     def test_full_device(self):
+        message = f"write error: {os.strerror(errno.ENOSPC)}"
         with open("/dev/full", "wb") as full:
-            self.check_failure(f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
+            self.check_failure(message, stdout=full)
+            # Longer than the output buffer, so written from inside printf too.
+            for program, arguments in (("deckdeal", ["--bias"]),
+                                       ("showbits", ["--width=64", "--hex"] + ["-1"] * 500)):
+                with self.subTest(program=program, arguments=arguments[:2]):
+                    result = run(program, arguments, stdout=full)
+                    self.assertEqual(result.stderr, f"{program}: {message}\n".encode())
+                    self.assertEqual(result.returncode, 1)
 
     @needs_posix
     def test_closed_standard_output(self):
