@@ -60,6 +60,40 @@ int fault_for(const Faults& faults, unsigned long count) {
   _exit(127);
 }
 
+// What the tracer knows of the program between two of its stops.
+struct TraceState {
+  bool inside_call = false;
+  int injected = 0;  // the errno that the current call is to return
+  unsigned long writes = 0;
+};
+
+// At a call's entry, counts a write to descriptor 1 and, where it is to
+// fail, turns it into no call at all; at the call's exit, makes that one
+// return the errno chosen.
+void at_system_call(pid_t child, const Faults& faults, TraceState& state) {
+  user_regs_struct registers{};
+  ptrace(PTRACE_GETREGS, child, nullptr, &registers);
+  if (!state.inside_call) {
+    state.inside_call = true;
+    const bool is_write = registers.orig_rax == SYS_write || registers.orig_rax == SYS_writev;
+    if (is_write && registers.rdi == 1) {
+      ++state.writes;
+      state.injected = fault_for(faults, state.writes);
+      if (state.injected != 0) {
+        registers.orig_rax = ~0ULL;  // no such call: the kernel skips it
+        ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+      }
+    }
+    return;
+  }
+  state.inside_call = false;
+  if (state.injected != 0) {
+    registers.rax = 0ULL - static_cast<unsigned long long>(state.injected);
+    ptrace(PTRACE_SETREGS, child, nullptr, &registers);
+    state.injected = 0;
+  }
+}
+
 // Follows the program from its first stop to its end; returns its exit
 // status and counts its writes to descriptor 1.
 int trace(pid_t child, const Faults& faults, unsigned long& writes) {
@@ -72,19 +106,16 @@ int trace(pid_t child, const Faults& faults, unsigned long& writes) {
     std::fprintf(stderr, "write_fault: cannot trace the program: %s\n", std::strerror(errno));
     return cannot_trace;
   }
-  bool inside_call = false;
-  int injected = 0;  // the errno that the current call is to return
+  TraceState state;
   int pending_signal = 0;
   for (;;) {
-    if (ptrace(PTRACE_SYSCALL, child, nullptr, pending_signal) != 0) {
-      std::perror("write_fault: ptrace");
+    if (ptrace(PTRACE_SYSCALL, child, nullptr, pending_signal) != 0 ||
+        waitpid(child, &status, 0) != child) {
+      std::perror("write_fault: tracing");
       return cannot_trace;
     }
     pending_signal = 0;
-    if (waitpid(child, &status, 0) != child) {
-      std::perror("write_fault: waitpid");
-      return cannot_trace;
-    }
+    writes = state.writes;
     if (WIFEXITED(status)) {
       return WEXITSTATUS(status);
     }
@@ -92,33 +123,11 @@ int trace(pid_t child, const Faults& faults, unsigned long& writes) {
       return 128 + WTERMSIG(status);
     }
     const int stop = WSTOPSIG(status);
-    if (stop != (SIGTRAP | 0x80)) {
+    if (stop == (SIGTRAP | 0x80)) {
+      at_system_call(child, faults, state);
+    } else if (stop != SIGTRAP) {
       // A signal for the program is passed on; the stop after exec is ours.
-      if (stop != SIGTRAP) {
-        pending_signal = stop;
-      }
-      continue;
-    }
-    user_regs_struct registers{};
-    ptrace(PTRACE_GETREGS, child, nullptr, &registers);
-    if (!inside_call) {
-      inside_call = true;
-      const bool is_write = registers.orig_rax == SYS_write || registers.orig_rax == SYS_writev;
-      if (is_write && registers.rdi == 1) {
-        ++writes;
-        injected = fault_for(faults, writes);
-        if (injected != 0) {
-          registers.orig_rax = ~0ULL;  // no such call: the kernel skips it
-          ptrace(PTRACE_SETREGS, child, nullptr, &registers);
-        }
-      }
-    } else {
-      inside_call = false;
-      if (injected != 0) {
-        registers.rax = 0ULL - static_cast<unsigned long long>(injected);
-        ptrace(PTRACE_SETREGS, child, nullptr, &registers);
-        injected = 0;
-      }
+      pending_signal = stop;
     }
   }
 }
@@ -159,7 +168,9 @@ int main(int argc, char** argv) {
                          static_cast<int>(std::strtol(argv[4], nullptr, 10))};
   return inject(argv[1], faults, argv + first_program_argument);
 #else
-  std::fprintf(stderr, "write_fault: system calls are traced on x86_64 Linux only\n");
+  std::fprintf(stderr,
+               "write_fault: cannot trace %s: system calls are traced on x86_64 Linux only\n",
+               argv[first_program_argument]);
   return cannot_trace;
 #endif
 }

@@ -85,14 +85,15 @@ ExactRow exact_row(std::size_t card) {
   return row;
 }
 
-// numerator / denominator, which lies in (0, 1], as "%.12g" writes a number,
-// from its correctly rounded 12 significant digits.
-ChanceText chance_text(const Exact& numerator, const Exact& denominator) {
+// The row's chance at the position, which lies in (0, 1], as "%.12g" writes
+// a number, from its correctly rounded 12 significant digits.
+ChanceText chance_text(const ExactRow& row, std::size_t position) {
+  const Exact& denominator = row.denominator;
   constexpr int significant_digits = 12;
   // Scaled by ten until it is at least the denominator: then the quotient's
   // first digit is its first significant one, at 10^exponent.
   int exponent = 0;
-  Exact remainder = numerator;
+  Exact remainder = row.numerators[position];
   while (less(remainder, denominator)) {
     remainder = multiply(remainder, 10);
     --exponent;
@@ -159,7 +160,7 @@ std::array<ChanceText, deck_size> position_chances(std::size_t card) {
   const ExactRow row = exact_row(card);
   std::array<ChanceText, deck_size> texts{};
   for (std::size_t position = 0; position < deck_size; ++position) {
-    texts[position] = chance_text(row.numerators[position], row.denominator);
+    texts[position] = chance_text(row, position);
   }
   return texts;
 }
