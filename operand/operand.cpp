@@ -43,16 +43,19 @@ unsigned take_base(std::string_view& text) {
 std::size_t suffix_length(std::string_view text) {
   const auto is_unsigned = [](char c) { return c == 'u' || c == 'U'; };
   const auto size_length = [](std::string_view rest) -> std::size_t {
-    if (rest.ends_with("ll") || rest.ends_with("LL")) {
+    // ll or LL, compared by character: the string forms of ends_with and
+    // substr may throw, which would link the C++ runtime in.
+    const bool is_long = rest.ends_with('l') || rest.ends_with('L');
+    if (is_long && rest.size() >= 2 && rest[rest.size() - 2] == rest.back()) {
       return 2;
     }
-    if (rest.ends_with('l') || rest.ends_with('L') || rest.ends_with('z') || rest.ends_with('Z')) {
+    if (is_long || rest.ends_with('z') || rest.ends_with('Z')) {
       return 1;
     }
     return 0;
   };
   if (!text.empty() && is_unsigned(text.back())) {
-    return 1 + size_length(text.substr(0, text.size() - 1));
+    return 1 + size_length(std::string_view(text.data(), text.size() - 1));
   }
   const std::size_t length = size_length(text);
   if (length != 0 && text.size() > length && is_unsigned(text[text.size() - length - 1])) {
