@@ -1,6 +1,6 @@
 #include "bit_pattern.hpp"
 
-#include <cstdio>
+#include "output.hpp"
 
 WideWord largest_value(const BitView& view) {
   // A shift by 64 would be undefined: the widest word is all ones by itself.
@@ -12,33 +12,34 @@ void print_bit_line(WideWord value, const BitView& view) {
   constexpr unsigned bits_per_group = 8;
   const WideWord top_bit_mask = WideWord{1} << (view.width - 1U);
 
-  std::printf("%7llu = ", static_cast<unsigned long long>(value));
+  write_formatted("%7llu = ", static_cast<unsigned long long>(value));
   WideWord working = value;
   for (unsigned bit = 1; bit <= view.width; ++bit) {
-    std::putchar((working & top_bit_mask) != 0 ? '1' : '0');
+    write_char((working & top_bit_mask) != 0 ? '1' : '0');
     working <<= 1U;
     if (bit % bits_per_group == 0) {
-      std::putchar(' ');
+      write_char(' ');
     }
   }
 
   const char* separator = "";
   if (view.hexadecimal) {
-    std::printf("0x%0*llX", static_cast<int>(view.width / 4U),
-                static_cast<unsigned long long>(value));
+    write_formatted("0x%0*llX", static_cast<int>(view.width / 4U),
+                    static_cast<unsigned long long>(value));
     separator = " ";
   }
   if (view.octal) {
-    std::printf("%s%#llo", separator, static_cast<unsigned long long>(value));
+    write_formatted("%s%#llo", separator, static_cast<unsigned long long>(value));
     separator = " ";
   }
   if (view.two_complement) {
     // The bits above the width copy the sign bit; C++20 then converts the
     // 64-bit pattern to its two's-complement value.
     const WideWord extended = (value & top_bit_mask) != 0 ? value | ~largest_value(view) : value;
-    std::printf("%s%lld", separator, static_cast<long long>(static_cast<std::int64_t>(extended)));
+    write_formatted("%s%lld", separator,
+                    static_cast<long long>(static_cast<std::int64_t>(extended)));
   }
-  std::putchar('\n');
+  write_char('\n');
 }
 
 void print_bit_pattern(BitWord value) { print_bit_line(value, BitView{}); }

@@ -70,15 +70,15 @@ OptionTable option_table(const ProgramHelp& help) {
 // column that every option's help starts in.
 void write_option_help(const ProgramOption& entry) {
   constexpr int help_column = 17;
-  int written = std::printf("      --%s", entry.name);
+  int written = write_formatted("      --%s", entry.name);
   if (entry.argument != nullptr) {
-    written += std::printf("=%s", entry.argument);
+    written += write_formatted("=%s", entry.argument);
   }
-  std::printf("%*s%s", std::max(2, help_column - written), "", entry.help);
+  write_formatted("%*s%s", std::max(2, help_column - written), "", entry.help);
 }
 
 int write_help(const ProgramHelp& help) {
-  std::printf("Usage: %s %s\n%s\n", help.name, help.synopsis, help.description);
+  write_formatted("Usage: %s %s\n%s\n", help.name, help.synopsis, help.description);
   for (const ProgramOption& entry : help.options) {
     write_option_help(entry);
   }
@@ -90,19 +90,19 @@ int write_help(const ProgramHelp& help) {
   write_option_help(help_option_entry);
   write_option_help(version_option_entry);
   if (help.details[0] != '\0') {
-    std::printf("\n%s", help.details);
+    write_formatted("\n%s", help.details);
   }
-  std::printf("\nExit status:\n 0  %s,\n 1  %s,\n 2  if the command line is wrong.\n", help.success,
-              help.failure);
+  write_formatted("\nExit status:\n 0  %s,\n 1  %s,\n 2  if the command line is wrong.\n",
+                  help.success, help.failure);
   return finish_output(help.name);
 }
 
 int write_version(const char* program) {
-  std::printf("%s (bitcraft) %s\n", program, BITCRAFT_VERSION);
-  std::printf("Copyright (C) 2026 The bitcraft developers\n");
-  std::printf("License: MIT <https://opensource.org/licenses/MIT>\n");
-  std::printf("This is free software: you are free to change and redistribute it.\n");
-  std::printf("There is NO WARRANTY, to the extent permitted by law.\n");
+  write_formatted("%s (bitcraft) %s\n", program, BITCRAFT_VERSION);
+  write_formatted("Copyright (C) 2026 The bitcraft developers\n");
+  write_formatted("License: MIT <https://opensource.org/licenses/MIT>\n");
+  write_formatted("This is free software: you are free to change and redistribute it.\n");
+  write_formatted("There is NO WARRANTY, to the extent permitted by law.\n");
   return finish_output(program);
 }
 

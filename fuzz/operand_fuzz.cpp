@@ -1,7 +1,9 @@
 // Feeds any bytes to read_operand, at the widths of 8, 32 and 64 bits, and
 // checks it against a model written another way: the literal's parts are
-// checked as sets of characters, and its value comes from strtoull on its
+// checked as sets of characters, its suffix is the longest one of the full
+// list of suffixes that ends it, and its value comes from strtoull on its
 // digits with the separators taken out.
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -34,13 +36,32 @@ LiteralParts parts_of(std::string_view body) {
   return {body, "0123456789", 10};
 }
 
+// The text without its integer suffix: every suffix there is, u or U with or
+// without a size before or after it, or a size alone, tried longest first.
+std::string_view without_suffix(std::string_view text) {
+  constexpr std::array<std::string_view, 7> sizes = {"", "l", "L", "ll", "LL", "z", "Z"};
+  constexpr std::array<std::string_view, 3> signs = {"", "u", "U"};
+  std::size_t longest = 0;
+  for (const std::string_view size : sizes) {
+    for (const std::string_view sign : signs) {
+      for (const std::string& suffix :
+           {std::string(size) + std::string(sign), std::string(sign) + std::string(size)}) {
+        if (text.ends_with(suffix) && suffix.size() > longest) {
+          longest = suffix.size();
+        }
+      }
+    }
+  }
+  return text.substr(0, text.size() - longest);
+}
+
 OperandReading model_reading(std::string_view text, std::uint64_t largest) {
   constexpr OperandReading not_a_literal = {OperandStatus::not_a_literal, 0};
   const bool negative = text.starts_with('-');
   if (text.starts_with('-') || text.starts_with('+')) {
     text.remove_prefix(1);
   }
-  const LiteralParts parts = parts_of(text);
+  const LiteralParts parts = parts_of(without_suffix(text));
   const std::string_view digits = parts.digits;
   if (digits.empty() || digits.front() == '\'' || digits.back() == '\'' ||
       digits.find("''") != std::string_view::npos ||

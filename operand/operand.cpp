@@ -1,5 +1,7 @@
 #include "operand.hpp"
 
+#include <cstddef>
+
 namespace {
 
 // The value of c as a digit of any base up to 16, or 16 when it is none.
@@ -34,6 +36,34 @@ unsigned take_base(std::string_view& text) {
   return 8;
 }
 
+// The length of the integer suffix that ends the text, 0 where none does: u
+// or U; l, L, ll, LL, z or Z; or one of those with u or U before or after it.
+// Anything else that ends in these letters (lL, uu) is left whole, for the
+// digits to refuse.
+std::size_t suffix_length(std::string_view text) {
+  const auto is_unsigned = [](char c) { return c == 'u' || c == 'U'; };
+  const auto size_length = [](std::string_view rest) -> std::size_t {
+    // ll or LL, compared by character: the string forms of ends_with and
+    // substr may throw, which would link the C++ runtime in.
+    const bool is_long = rest.ends_with('l') || rest.ends_with('L');
+    if (is_long && rest.size() >= 2 && rest[rest.size() - 2] == rest.back()) {
+      return 2;
+    }
+    if (is_long || rest.ends_with('z') || rest.ends_with('Z')) {
+      return 1;
+    }
+    return 0;
+  };
+  if (!text.empty() && is_unsigned(text.back())) {
+    return 1 + size_length(std::string_view(text.data(), text.size() - 1));
+  }
+  const std::size_t length = size_length(text);
+  if (length != 0 && text.size() > length && is_unsigned(text[text.size() - length - 1])) {
+    return length + 1;
+  }
+  return length;
+}
+
 }  // namespace
 
 OperandReading read_operand(std::string_view text, std::uint64_t largest) {
@@ -44,6 +74,8 @@ OperandReading read_operand(std::string_view text, std::uint64_t largest) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
+  // A suffix names a type, not a value: the width is the caller's to set.
+  text.remove_suffix(suffix_length(text));
   if (text.empty()) {
     return not_a_literal;
   }

@@ -9,10 +9,12 @@
 
 namespace {
 
-// errno of the first flush that failed, 0 while none has: later calls (a read
-// error, say) overwrite errno before the program ends.
+// errno of the first write that failed, 0 while none has: later calls (a
+// read error, or a later write that fails otherwise) overwrite errno before
+// the program ends.
 int first_write_error = 0;
 
+// Keeps errno, unless an earlier failure was kept or the C library left it 0.
 void keep_write_error() {
   if (first_write_error == 0) {
     first_write_error = errno;
@@ -22,14 +24,32 @@ void keep_write_error() {
 }  // namespace
 
 void start_output() {
-  // The buffer is the program's own, so that its size is known: every text
-  // but a long run of showbits operands fits in it whole, and reaches the
-  // system at the closing flush. The C library would size its own to the
-  // device, 1024 bytes for a terminal, and it may drop what a long write
-  // inside printf failed to flush, so that the closing flush has nothing
-  // left to fail on and the reason is lost.
+  // The buffer is the program's own, so that its size is known and the same
+  // everywhere; the C library would size its own to the device, 1024 bytes
+  // for a terminal. Most texts fit in it whole and reach the system at the
+  // closing flush; longer ones reach it from inside write_formatted and
+  // write_char, which keep the reason of a failure there.
   static std::array<char, 8192> buffer;
   std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
+}
+
+int write_formatted(const char* format, ...) {
+  std::va_list arguments;
+  va_start(arguments, format);
+  errno = 0;
+  const int written = std::vprintf(format, arguments);
+  va_end(arguments);
+  if (written < 0) {
+    keep_write_error();
+  }
+  return written;
+}
+
+void write_char(char c) {
+  errno = 0;
+  if (std::putchar(static_cast<unsigned char>(c)) == EOF) {
+    keep_write_error();
+  }
 }
 
 void flush_output() {

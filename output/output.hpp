@@ -1,11 +1,15 @@
 #pragma once
 
-// Buffers standard output fully, whatever it is, terminals included: then
-// every write reaches the system through flush_output or finish_output, which
-// keep the reason of a failure, and never through a line end inside printf,
-// whose failure leaves only the stream's error flag behind. Call it before
-// anything is written.
+// Buffers standard output fully, whatever it is, terminals included, in a
+// buffer of the program's own. Call it before anything is written.
 void start_output();
+
+// Write to standard output with printf's and putchar's conventions. The C
+// library writes to the system from inside them whenever the buffer fills;
+// should that write fail, its reason is kept here for finish_output, before
+// any later call can change errno. write_formatted returns what printf does.
+[[gnu::format(printf, 1, 2)]] int write_formatted(const char* format, ...);
+void write_char(char c);
 
 // Flushes standard output now, as before waiting for input. Should the flush
 // fail, its reason is kept for finish_output, which reports it.
@@ -19,7 +23,9 @@ void flush_output();
 // Closes standard output and checks that everything written reached it.
 // Returns the exit status for the program: 0 when all output arrived; 1 after
 // writing "<program>: write error: <reason>" to standard error when it did not.
-// The reason is that of the first failed flush; where a failure shows only in
-// the stream's error flag, its reason was never seen and the message stops
-// after "write error".
+// The reason is that of the first write that failed, wherever it failed: in
+// write_formatted, write_char, flush_output or the closing itself. Where a
+// failure shows only in the stream's error flag (output written with printf
+// directly), its reason was never seen and the message stops after "write
+// error".
 int finish_output(const char* program);

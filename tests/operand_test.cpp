@@ -93,8 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadOperand,
                                          OperandCase{" 42", bits_32, not_a_literal, 0},
                                          OperandCase{"42 ", bits_32, not_a_literal, 0},
                                          OperandCase{"12x", bits_32, not_a_literal, 0},
-                                         OperandCase{"42u", bits_32, not_a_literal, 0},
-                                         OperandCase{"42ULL", bits_32, not_a_literal, 0},
                                          OperandCase{"08", bits_32, not_a_literal, 0},
                                          OperandCase{"0x", bits_32, not_a_literal, 0},
                                          OperandCase{"0xG", bits_32, not_a_literal, 0},
@@ -106,6 +104,33 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadOperand,
                                                                       "2",
                                                                       3),
                                                      bits_32, not_a_literal, 0}));
+
+// A suffix names a type: the value, and the width it must fit, stay as they are.
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, ReadOperand,
+    testing::Values(
+        OperandCase{"42u", bits_32, ok, 42}, OperandCase{"0xFFu", bits_8, ok, 255},
+        OperandCase{"1'000ULL", bits_32, ok, 1000}, OperandCase{"42l", bits_32, ok, 42},
+        OperandCase{"42L", bits_32, ok, 42}, OperandCase{"42ll", bits_32, ok, 42},
+        OperandCase{"42z", bits_32, ok, 42}, OperandCase{"42Z", bits_32, ok, 42},
+        OperandCase{"052ul", bits_32, ok, 42}, OperandCase{"0b101010Lu", bits_32, ok, 42},
+        OperandCase{"42uLL", bits_32, ok, 42}, OperandCase{"42llU", bits_32, ok, 42},
+        OperandCase{"42uz", bits_32, ok, 42}, OperandCase{"42Zu", bits_32, ok, 42},
+        OperandCase{"-1u", bits_8, ok, 255}, OperandCase{"0u", bits_8, ok, 0},
+        OperandCase{"256u", bits_8, out_of_range, 0},
+        OperandCase{"4294967296ULL", bits_32, out_of_range, 0},
+        OperandCase{"42lL", bits_32, not_a_literal, 0},
+        OperandCase{"42Ll", bits_32, not_a_literal, 0},
+        OperandCase{"42uu", bits_32, not_a_literal, 0},
+        OperandCase{"42lul", bits_32, not_a_literal, 0},
+        OperandCase{"42lll", bits_32, not_a_literal, 0},
+        OperandCase{"42zz", bits_32, not_a_literal, 0},
+        OperandCase{"42zl", bits_32, not_a_literal, 0},
+        OperandCase{"42u'", bits_32, not_a_literal, 0},
+        OperandCase{"42'u", bits_32, not_a_literal, 0},
+        OperandCase{"42 u", bits_32, not_a_literal, 0}, OperandCase{"u", bits_32, not_a_literal, 0},
+        OperandCase{"-u", bits_32, not_a_literal, 0}, OperandCase{"0xu", bits_32, not_a_literal, 0},
+        OperandCase{"0bULL", bits_32, not_a_literal, 0}));
 
 struct SignedCase {
   std::string_view text;
@@ -136,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         SignedCase{"2147483648", out_of_range, 0}, SignedCase{"-2147483648", ok, -2147483648LL},
         SignedCase{"-0x8000'0000", ok, -2147483648LL}, SignedCase{"-2147483649", out_of_range, 0},
         SignedCase{"4294967295", out_of_range, 0}, SignedCase{"-4294967296", out_of_range, 0},
-        SignedCase{"+-1", not_a_literal, 0}, SignedCase{"1.5", not_a_literal, 0}));
+        SignedCase{"+-1", not_a_literal, 0}, SignedCase{"1.5", not_a_literal, 0},
+        SignedCase{"-2147483648LL", ok, -2147483648LL}, SignedCase{"2147483648u", out_of_range, 0},
+        SignedCase{"-1uz", ok, -1}));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "deck.hpp"
+#include "position_chances.hpp"
 
 namespace {
 
@@ -113,10 +114,28 @@ std::array<std::size_t, deck_size> final_positions(const Deck& deck) {
   return positions;
 }
 
+// The chances as numbers, read back from their text: row i, column j is the
+// chance that the card at position i ends at position j.
+using PositionTable = std::vector<std::array<double, deck_size>>;
+
+PositionTable chance_table() {
+  PositionTable table(deck_size);
+  for (std::size_t card = 0; card < deck_size; ++card) {
+    const std::array<ChanceText, deck_size> texts = position_chances(card);
+    for (std::size_t position = 0; position < deck_size; ++position) {
+      table.at(card).at(position) = std::strtod(texts.at(position).data(), nullptr);
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
 TEST(ShufflePositionProbabilities, EveryRowAndColumnSumsToOne) {
-  const PositionTable table = shuffle_position_probabilities();
+  // Each chance, from 0.01 to 0.1, is off by at most half a unit of its 12th
+  // significant digit, 5e-14: 52 of them by at most 2.6e-12.
+  constexpr double rounding = 52 * 5e-14;
+  const PositionTable table = chance_table();
   for (std::size_t i = 0; i < deck_size; ++i) {
     double row = 0;
     double column = 0;
@@ -124,15 +143,16 @@ TEST(ShufflePositionProbabilities, EveryRowAndColumnSumsToOne) {
       row += table.at(i).at(j);
       column += table.at(j).at(i);
     }
-    EXPECT_NEAR(row, 1.0, 1e-12) << "row " << i;
-    EXPECT_NEAR(column, 1.0, 1e-12) << "column " << i;
+    EXPECT_NEAR(row, 1.0, rounding) << "row " << i;
+    EXPECT_NEAR(column, 1.0, rounding) << "column " << i;
   }
 }
 
 TEST(ShufflePositionProbabilities, TheLastStepSpreadsTheLastPositionEvenly) {
-  const PositionTable table = shuffle_position_probabilities();
+  const PositionTable table = chance_table();
   for (std::size_t i = 0; i < deck_size; ++i) {
-    EXPECT_NEAR(table.at(i).at(deck_size - 1), 1.0 / 52.0, 1e-15) << "row " << i;
+    // 1/52 = 0.0192307692307|69..., rounded to 12 significant digits.
+    EXPECT_STREQ(position_chances(i).at(deck_size - 1).data(), "0.0192307692308") << "row " << i;
   }
   // The bias itself: the card from position 1 ends at position 0 more often
   // than 1/52, as the exact value of the pass gives it (about 0.026).
@@ -155,7 +175,7 @@ TEST(ShufflePositionProbabilities, AgreesWithShufflingWithAnotherGenerator) {
       ++counts.at(card).at(positions.at(card));
     }
   }
-  const PositionTable table = shuffle_position_probabilities();
+  const PositionTable table = chance_table();
   for (std::size_t i = 0; i < deck_size; ++i) {
     for (std::size_t j = 0; j < deck_size; ++j) {
       const double p = table.at(i).at(j);

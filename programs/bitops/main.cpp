@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -59,7 +58,7 @@ int main(int argc, char** argv) {
           "A & B, A | B, A ^ B and ~A.\n",
       .details =
           "A and B are C++ integer literals with an optional sign, as showbits takes them:\n"
-          "42, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
+          "42, 42u, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
           "The built-in values need at least 16 bits: 65535 and 21845 do not fit in 8.\n"
           "\n"
           "Examples:\n"
@@ -85,28 +84,28 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  std::printf("The result of combining the following\n");
+  write_formatted("The result of combining the following\n");
   print_bit_line(operands->and_left, view);
   print_bit_line(operands->and_right, view);
-  std::printf("using the bitwise AND operator & is\n");
+  write_formatted("using the bitwise AND operator & is\n");
   print_bit_line(operands->and_left & operands->and_right, view);
 
-  std::printf("\nThe result of combining the following\n");
+  write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->or_left, view);
   print_bit_line(operands->or_right, view);
-  std::printf("using the bitwise inclusive OR operator | is\n");
+  write_formatted("using the bitwise inclusive OR operator | is\n");
   print_bit_line(operands->or_left | operands->or_right, view);
 
-  std::printf("\nThe result of combining the following\n");
+  write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->xor_left, view);
   print_bit_line(operands->xor_right, view);
-  std::printf("using the bitwise exclusive OR operator ^ is\n");
+  write_formatted("using the bitwise exclusive OR operator ^ is\n");
   print_bit_line(operands->xor_left ^ operands->xor_right, view);
 
   // The complement inverts every bit of the word, and no bit beyond it.
-  std::printf("\nThe one's complement of\n");
+  write_formatted("\nThe one's complement of\n");
   print_bit_line(operands->complement, view);
-  std::printf("is\n");
+  write_formatted("is\n");
   print_bit_line(~operands->complement & largest_value(view), view);
 
   return finish_output("bitops");

@@ -1,6 +1,5 @@
 #include <array>
 #include <cstddef>
-#include <cstdio>
 
 #include "command_line.hpp"
 #include "output.hpp"
@@ -18,12 +17,12 @@ constexpr std::array<ProgramOption, 2> cardaccess_options = {{
 
 // The record's layout, each figure beside the C++ expression that gives it.
 void write_layout() {
-  std::printf("sizeof(PlayingCard) = %zu\n", sizeof(PlayingCard));
-  std::printf("alignof(PlayingCard) = %zu\n", alignof(PlayingCard));
-  std::printf("offsetof(PlayingCard, face) = %zu, sizeof(PlayingCard::face) = %zu\n",
-              offsetof(PlayingCard, face), sizeof(PlayingCard::face));
-  std::printf("offsetof(PlayingCard, suit) = %zu, sizeof(PlayingCard::suit) = %zu\n",
-              offsetof(PlayingCard, suit), sizeof(PlayingCard::suit));
+  write_formatted("sizeof(PlayingCard) = %zu\n", sizeof(PlayingCard));
+  write_formatted("alignof(PlayingCard) = %zu\n", alignof(PlayingCard));
+  write_formatted("offsetof(PlayingCard, face) = %zu, sizeof(PlayingCard::face) = %zu\n",
+                  offsetof(PlayingCard, face), sizeof(PlayingCard::face));
+  write_formatted("offsetof(PlayingCard, suit) = %zu, sizeof(PlayingCard::suit) = %zu\n",
+                  offsetof(PlayingCard, suit), sizeof(PlayingCard::suit));
 }
 
 }  // namespace
@@ -56,17 +55,17 @@ int main(int argc, char** argv) {
   // One record reached three ways: by name, through the pointer, and through
   // the dereferenced pointer; all nine values are taken before the one write.
   if (command_line.given[explain_option] != nullptr) {
-    std::printf("%s\n%s%s%s\n%s\n%s%s%s\n%s\n%s%s%s\n", "card.face, card.suit:", card.face, " of ",
-                card.suit, "card_pointer->face, card_pointer->suit:", card_pointer->face, " of ",
-                card_pointer->suit,
-                "(*card_pointer).face, (*card_pointer).suit:", (*card_pointer).face, " of ",
-                (*card_pointer).suit);
+    write_formatted(
+        "%s\n%s%s%s\n%s\n%s%s%s\n%s\n%s%s%s\n", "card.face, card.suit:", card.face, " of ",
+        card.suit, "card_pointer->face, card_pointer->suit:", card_pointer->face, " of ",
+        card_pointer->suit, "(*card_pointer).face, (*card_pointer).suit:", (*card_pointer).face,
+        " of ", (*card_pointer).suit);
   } else {
-    std::printf("%s%s%s\n%s%s%s\n%s%s%s\n", card.face, " of ", card.suit, card_pointer->face,
-                " of ", card_pointer->suit, (*card_pointer).face, " of ", (*card_pointer).suit);
+    write_formatted("%s%s%s\n%s%s%s\n%s%s%s\n", card.face, " of ", card.suit, card_pointer->face,
+                    " of ", card_pointer->suit, (*card_pointer).face, " of ", (*card_pointer).suit);
   }
   if (command_line.given[layout_option] != nullptr) {
-    std::putchar('\n');
+    write_char('\n');
     write_layout();
   }
 

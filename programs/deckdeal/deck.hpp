@@ -47,18 +47,6 @@ inline void shuffle_deck(std::span<PlayingCard, deck_size> deck) {
   shuffle_deck(deck, draw_from_c_library);
 }
 
-// For each position i and j, the probability that the card at position i
-// before shuffle_deck stands at position j after it, each partner taken as
-// uniform over the whole deck. Exact but for rounding: a dynamic programme
-// over the 52 steps, with no sampling.
-using PositionTable = std::array<std::array<double, deck_size>, deck_size>;
-PositionTable shuffle_position_probabilities();
-
-// Writes the table as CSV: 52 lines, one for each position before the
-// shuffle, of 52 values, one for each position after it, with 12 significant
-// digits.
-void write_position_table(const PositionTable& table);
-
 // Writes the deck two cards to a line, each as "%5s of %-8s" followed by a tab
 // after an odd-numbered card and a newline after an even-numbered one.
 void deal_deck(std::span<const PlayingCard, deck_size> deck);

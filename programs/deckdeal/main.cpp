@@ -6,6 +6,7 @@
 #include "command_line.hpp"
 #include "deck.hpp"
 #include "output.hpp"
+#include "position_chances.hpp"
 
 namespace {
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     }
   }
   if (command_line.given[bias_option] != nullptr) {
-    write_position_table(shuffle_position_probabilities());
+    write_position_table();
     return finish_output("deckdeal");
   }
   std::srand(seed ? static_cast<unsigned>(*seed) : static_cast<unsigned>(std::time(nullptr)));

@@ -27,7 +27,7 @@ bool show_operands(const CommandLine& command_line) {
 
 // Asks for one number on standard input and shows it. Returns whether it was.
 bool show_input(const BitView& view) {
-  std::printf("Enter an unsigned integer: ");
+  write_formatted("Enter an unsigned integer: ");
   // The C library flushes a pending prompt before a read only when both
   // streams are terminals; a pipe on either side would hold it back.
   flush_output();
@@ -65,9 +65,11 @@ int main(int argc, char** argv) {
       .details =
           "A NUMBER is a C++ integer literal with an optional sign: decimal (42), octal\n"
           "(052), hexadecimal (0x2A) or binary (0b101010), with ' between digits as a\n"
-          "separator (0b0010'1010). A minus sign negates modulo 2^N, so -1 has every bit\n"
-          "set. A NUMBER that is not such a literal, or whose magnitude is above 2^N-1,\n"
-          "is refused with a message; the others are still shown.\n"
+          "separator (0b0010'1010). It may end in a suffix (u, l, ll or z, alone or with\n"
+          "u: 42u, 0xFFu, 1'000ULL), which names a type, not a width. A minus sign\n"
+          "negates modulo 2^N, so -1 has every bit set. A NUMBER that is not such a\n"
+          "literal, or whose magnitude is above 2^N-1, is refused with a message; the\n"
+          "others are still shown.\n"
           "\n"
           "Standard input is read as scanf's %u reads it. White space and empty lines\n"
           "before the number are skipped, a + or - may stand directly before the digits,\n"

@@ -18,6 +18,8 @@ USAGE_ERRORS = [
     (PROGRAMS, ["--help=1"], getopt_said("no argument", "--help")),
     (PROGRAMS, ["--version=1"], getopt_said("no argument", "--version")),
     (NO_OPERAND_PROGRAMS, ["x"], "extra operand 'x'"),
+    # The first operand too many is named, not the last.
+    (NO_OPERAND_PROGRAMS, ["x", "y"], "extra operand 'x'"),
     (NO_OPERAND_PROGRAMS, ["-"], "extra operand '-'"),
     (NO_OPERAND_PROGRAMS, ["-1"], "extra operand '-1'"),
     (NO_OPERAND_PROGRAMS, ["--", "--help"], "extra operand '--help'"),
@@ -26,6 +28,9 @@ USAGE_ERRORS = [
     (BIT_PROGRAMS, ["--width=12"], "invalid width '12': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width=08"], "invalid width '08': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width="], "invalid width '': it must be 8, 16, 32 or 64"),
+    # A width is matched whole, never by its first digits.
+    (BIT_PROGRAMS, ["--width=320", "1"], "invalid width '320': it must be 8, 16, 32 or 64"),
+    (BIT_PROGRAMS, ["--width=8x", "1"], "invalid width '8x': it must be 8, 16, 32 or 64"),
     (BIT_PROGRAMS, ["--width"], getopt_said("needs argument", "--width")),
     (("bitops",), ["1"], "missing operand after '1'"),
     (("bitops",), ["1", "2", "3"], "extra operand '3'"),

@@ -1,5 +1,7 @@
 """The card and union programs' options."""
 
+import decimal
+import fractions
 import unittest
 
 from end_to_end.common import (
@@ -12,6 +14,9 @@ EXPERIMENT_LAYOUTS = [
     ("cardaccess", ["--layout"], "cardaccess_layout"),
     ("unionview", ["--bytes"], "unionview_bytes"),
     ("unionview", ["--bytes", "-1", "0x1p-3"], "unionview_bytes_minus_1_eighth"),
+    # 0.1 read as a double, not a float (9A 99 99 99 99 99 B9 3F), and the
+    # integer member read back signed.
+    ("unionview", ["--bytes", "1", "0.1"], "unionview_bytes_1_one_tenth"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)
@@ -34,6 +39,30 @@ EXPERIMENT_REFUSALS = [
     ("unionview", ["1", "2", "3"],
      "extra operand '3'\nTry 'unionview --help' for more information.\n", 2),
 ]
+
+
+def exact_bias_table():
+    """deckdeal --bias as it must be: the shuffle's pass over rationals, each
+    chance correctly rounded to 12 significant digits (ties to even) and
+    written as %.12g writes a number of that size, trailing zeros dropped."""
+    one_in = fractions.Fraction(1, 52)
+    lines = []
+    for card in range(52):
+        where = [fractions.Fraction(int(position == card)) for position in range(52)]
+        for step in range(52):
+            at_step = where[step]
+            where = [one_in if position == step else (1 - one_in) * chance + one_in * at_step
+                     for position, chance in enumerate(where)]
+        texts = []
+        for chance in where:
+            with decimal.localcontext() as context:
+                context.prec = 12
+                rounded = decimal.Decimal(chance.numerator) / decimal.Decimal(chance.denominator)
+            # Every chance lies above 0.0001, where %g writes fixed notation.
+            assert rounded >= decimal.Decimal("0.0001")
+            texts.append(format(rounded.normalize(), "f"))
+        lines.append(",".join(texts) + "\n")
+    return "".join(lines)
 
 
 class Experiments(unittest.TestCase):
@@ -70,22 +99,11 @@ class Experiments(unittest.TestCase):
         result = run("unionview", ["-2147483648"])
         self.assertEqual(result.stdout.decode("ascii").split("\n")[2], "int:   -2147483648")
 
-    def test_bias_table_is_a_table_of_chances(self):
+    def test_bias_table_is_the_exact_chances_rounded(self):
         result = run("deckdeal", ["--bias"])
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.returncode, 0)
-        text = result.stdout.decode("ascii")
-        self.assertTrue(text.endswith("\n"))
-        rows = [line.split(",") for line in text.splitlines()]
-        self.assertEqual([len(row) for row in rows], [52] * 52)
-        for value in (value for row in rows for value in row):
-            # At least 9 significant digits, or an exact value written shorter.
-            self.assertRegex(value, r"^0\.0*[1-9][0-9]{8,}$|^0\.[0-9]{1,8}$")
-        table = [[float(value) for value in row] for row in rows]
-        for i in range(52):
-            self.assertAlmostEqual(sum(table[i]), 1.0, places=9)
-            self.assertAlmostEqual(sum(row[i] for row in table), 1.0, places=9)
-            self.assertAlmostEqual(table[i][51], 1 / 52, places=11)
+        self.assertEqual(result.stdout.decode("ascii"), exact_bias_table())
 
     def test_seed_deals_as_the_clock_does_in_that_second(self):
         for _ in range(5):  # a run that spans a second's end tells nothing
@@ -101,8 +119,21 @@ class Experiments(unittest.TestCase):
         self.assertEqual(seeded.returncode, 0)
 
     def test_seed_deals_the_shuffle_of_that_seed(self):
-        for seed in ("0", "2026", "0xFFFFFFFF"):
-            with self.subTest(seed=seed):
-                result = run("deckdeal", [f"--seed={seed}"])
-                self.assertEqual(result.stdout, deal_sample(str(int(seed, 0))))
+        # (arguments, the seed dealt): of two seeds, the last one given counts.
+        cases = [(["--seed=0"], 0), (["--seed=2026"], 2026), (["--seed=0xFFFFFFFF"], 4294967295),
+                 (["--seed=1", "--seed=2"], 2)]
+        for arguments, seed in cases:
+            with self.subTest(arguments=arguments):
+                result = run("deckdeal", arguments)
+                self.assertEqual(result.stdout, deal_sample(str(seed)))
                 self.assertEqual(result.returncode, 0)
+
+    def test_explanation_and_layout_together(self):
+        # The labelled lines, then the empty line and the layout as --layout
+        # writes them after the plain cards.
+        explained = golden_file("cardaccess", "cardaccess_explain").read_bytes()
+        layout = golden_file("cardaccess", "cardaccess_layout").read_bytes()
+        result = run("cardaccess", ["--explain", "--layout"])
+        self.assertEqual(result.stdout, explained + layout[layout.index(b"\n\n") + 1:])
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)

@@ -14,6 +14,8 @@ SHOWBITS_OPERANDS = [
     (["1'000'000"], "1000000 = " + bits("00000000", "00001111", "01000010", "01000000")),
     (["0"], "      0 = " + bits("00000000", "00000000", "00000000", "00000000")),
     (["-0x10"], "4294967280 = " + bits("11111111", "11111111", "11111111", "11110000")),
+    # Any digit after a minus sign makes an operand, the last one too.
+    (["-9"], "4294967287 = " + bits("11111111", "11111111", "11111111", "11110111")),
     (["--", "-1"], "4294967295 = " + bits("11111111", "11111111", "11111111", "11111111")),
     (["42", "--hex"], "     42 = " + bits("00000000", "00000000", "00000000", "00101010")
      + "0x0000002A"),
@@ -32,6 +34,12 @@ SHOWBITS_OPERANDS = [
      "9223372036854775808 = " + bits("10000000", *["00000000"] * 7)
      + "0x8000000000000000 01000000000000000000000"),
     (["--width=32", "7"], "      7 = " + bits("00000000", "00000000", "00000000", "00000111")),
+    # A suffix names a type, not a width: the width stays --width's.
+    (["42u", "0xFFu", "1'000ULL"],
+     "     42 = " + bits("00000000", "00000000", "00000000", "00101010") + "\n"
+     "    255 = " + bits("00000000", "00000000", "00000000", "11111111") + "\n"
+     "   1000 = " + bits("00000000", "00000000", "00000011", "11101000")),
+    (["--width=8", "0xFFull", "-1Z"], "    255 = 11111111 \n    255 = 11111111 "),
 ]
 
 
@@ -42,11 +50,15 @@ SHOWBITS_OPERAND_REFUSALS = [
     (["-"], [f"'-' {NOT_A_LITERAL}"]),
     (["08"], [f"'08' {NOT_A_LITERAL}"]),
     (["0x"], [f"'0x' {NOT_A_LITERAL}"]),
-    (["42u"], [f"'42u' {NOT_A_LITERAL}"]),
+    (["42uu"], [f"'42uu' {NOT_A_LITERAL}"]),
+    (["42lL"], [f"'42lL' {NOT_A_LITERAL}"]),
+    (["--width=8", "256u"], ["'256u' is out of range (0 to 255)"]),
     ([" 42"], [f"' 42' {NOT_A_LITERAL}"]),
     (["1'"], [f"'1'' {NOT_A_LITERAL}"]),
     (["0x'1"], [f"'0x'1' {NOT_A_LITERAL}"]),
     (["--", "--hex"], [f"'--hex' {NOT_A_LITERAL}"]),
+    # Only the first -- ends the options; a second one is an operand.
+    (["--", "--"], [f"'--' {NOT_A_LITERAL}"]),
     (["0x1FFFFFFFF"], ["'0x1FFFFFFFF' is out of range (0 to 4294967295)"]),
     (["4294967296"], ["'4294967296' is out of range (0 to 4294967295)"]),
     (["--width=8", "256", "-256"],
@@ -78,6 +90,8 @@ DEMONSTRATION_REFUSALS = [
 OPERAND_LAYOUTS = [
     ("showbits", ["42", "0x2A", "052", "0b101010", "-1"], "showbits_operands.txt"),
     ("bitops", ["12", "10"], "bitops_12_10.txt"),
+    # The built-in values' largest, 65535, fits in 16 bits.
+    ("bitops", ["--width=16"], "bitops_16_bits.txt"),
     ("bitops", ["--width=8", "--hex", "--octal", "--signed", "0b1100", "0b1010"],
      "bitops_8_bits_every_column.txt"),
     ("bitshift", ["960", "3"], "bitshift_960_3.txt"),

@@ -3,11 +3,34 @@
 import errno
 import os
 import subprocess
+import tempfile
 import unittest
 
 from end_to_end.common import (
-    NO_NUMBER, PROGRAMS, TIMEOUT, command, needs_dev_full, needs_posix, needs_terminals, pty,
-    run, system_tells_blocked_reads, wait_until_blocked_reading)
+    NO_NUMBER, PROGRAMS, TIMEOUT, WRAPPER, command, needs_dev_full, needs_posix, needs_terminals,
+    pty, run, system_tells_blocked_reads, wait_until_blocked_reading)
+
+# The test build's fault injector (write_fault.cpp), where it was built.
+WRITE_FAULT = os.environ.get("WRITE_FAULT")
+
+# (what fails, errno of the k-th write to standard output, errno of every
+# later one or 0 where they succeed). The reason named is always the first.
+INJECTED_FAULTS = [
+    ("EIO, then ENOSPC from every later write", errno.EIO, errno.ENOSPC),
+    ("one EPIPE", errno.EPIPE, 0),
+    # A transient failure: the buffer it held is lost though later writes work.
+    ("one EAGAIN, then success", errno.EAGAIN, 0),
+]
+
+# (program, arguments): outputs that reach the system in one write, and the
+# long ones that the C library writes from inside printf as the buffer fills.
+FAULTED_OUTPUTS = (
+    [(program, arguments) for arguments in ([], ["--help"], ["--version"])
+     for program in PROGRAMS]
+    + [("deckdeal", ["--bias"]),
+       ("showbits", [str(n) for n in range(2000)]),
+       ("showbits", ["--width=64", "--hex", "--octal", "--signed"]
+        + [str(-n * 0x0123456789ABCDEF % 2**64) for n in range(500)])])
 
 
 class WriteFailure(unittest.TestCase):
@@ -22,8 +45,16 @@ class WriteFailure(unittest.TestCase):
 
     @needs_dev_full
     def test_full_device(self):
+        message = f"write error: {os.strerror(errno.ENOSPC)}"
         with open("/dev/full", "wb") as full:
-            self.check_failure(f"write error: {os.strerror(errno.ENOSPC)}", stdout=full)
+            self.check_failure(message, stdout=full)
+            # Longer than the output buffer, so written from inside printf too.
+            for program, arguments in (("deckdeal", ["--bias"]),
+                                       ("showbits", ["--width=64", "--hex"] + ["-1"] * 500)):
+                with self.subTest(program=program, arguments=arguments[:2]):
+                    result = run(program, arguments, stdout=full)
+                    self.assertEqual(result.stderr, f"{program}: {message}\n".encode())
+                    self.assertEqual(result.returncode, 1)
 
     @needs_posix
     def test_closed_standard_output(self):
@@ -107,3 +138,54 @@ class WriteFailure(unittest.TestCase):
                         self.assertEqual(result.returncode, 1)
         finally:
             os.close(directory)
+
+
+class InjectedWriteFailure(unittest.TestCase):
+    """Whichever write to standard output fails, the program ends with the
+    reason of the first failure and exit status 1."""
+
+    def setUp(self):
+        if not WRITE_FAULT:
+            self.skipTest("no fault injector in this build: it needs Linux")
+        if WRAPPER:
+            self.skipTest(f"the programs run under {WRAPPER[0]}: the fault injector would trace "
+                          "it, not the program")
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        self.count_file = os.path.join(directory.name, "writes")
+        probe = self.injected("cardaccess", [], 0, 0, 0)[0]
+        if probe.returncode == 77:
+            self.skipTest(probe.stderr.decode(errors="replace").strip())
+
+    def injected(self, program, arguments, k, first, later):
+        """The run with the k-th write failing with first and every later one
+        with later, and the number of writes that it tried."""
+        environment = dict(os.environ)
+        # LeakSanitizer stops the world through ptrace, which a traced program
+        # cannot; the untraced runs check for leaks.
+        environment["ASAN_OPTIONS"] = ":".join(
+            filter(None, [environment.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+        result = subprocess.run(
+            [WRITE_FAULT, self.count_file, str(k), str(first), str(later),
+             *command(program, arguments)],
+            input=b"42\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+            timeout=TIMEOUT, check=False)
+        with open(self.count_file, encoding="ascii") as count:
+            return result, int(count.read())
+
+    def test_every_write_that_fails_is_reported_with_its_reason(self):
+        for program, arguments in FAULTED_OUTPUTS:
+            shown = arguments[:4] + ["..."] * (len(arguments) > 4)
+            clean, writes = self.injected(program, arguments, 0, 0, 0)
+            with self.subTest(program=program, arguments=shown, k=0):
+                self.assertEqual(clean.stderr, b"")
+                self.assertEqual(clean.returncode, 0)
+                self.assertGreater(writes, 0)
+            for label, first, later in INJECTED_FAULTS:
+                for k in range(1, writes + 1):
+                    with self.subTest(program=program, arguments=shown, fault=label, k=k):
+                        result, tried = self.injected(program, arguments, k, first, later)
+                        self.assertGreaterEqual(tried, k)
+                        self.assertEqual(result.stderr,
+                                         f"{program}: write error: {os.strerror(first)}\n".encode())
+                        self.assertEqual(result.returncode, 1)
