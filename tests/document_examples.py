@@ -30,7 +30,8 @@ A program that asks on a terminal, given alone as the command ("$ showbits"),
 runs on a pseudo-terminal, its line ends left as written: its first line of
 output must begin with its prompt, and the rest of that line is typed, with
 a line end, once the prompt is shown. The terminal echoes it, as it would
-for a reader typing.
+for a reader typing. Where no pseudo-terminal can be had, such an example is
+skipped, and the test says so.
 """
 
 import difflib
@@ -138,7 +139,7 @@ def run_in_pipe(command, environment, folder):
 
 def run_on_terminal(command, prompt, typed, environment, folder):
     """Runs the command on a pseudo-terminal and types once the prompt shows."""
-    controller, terminal = os.openpty()
+    controller, terminal = os.openpty()  # OSError where there is none
     attributes = termios.tcgetattr(terminal)
     attributes[1] &= ~termios.OPOST  # line ends as the program writes them
     attributes[3] |= termios.ECHO | termios.ICANON
@@ -182,8 +183,12 @@ def run(example, environment, folder):
         if not example.expected or not example.expected[0].startswith(prompt):
             return f"{example.place}: '{example.command}' asks first: '{prompt}'"
         typed = example.expected[0][len(prompt):-1].encode()
-        output, status = run_on_terminal(example.command, prompt.encode(), typed, environment,
-                                         folder)
+        try:
+            output, status = run_on_terminal(example.command, prompt.encode(), typed,
+                                             environment, folder)
+        except OSError as error:
+            print(f"{example.place}: skipped, since it needs a pseudo-terminal: {error}")
+            return None
     else:
         output, status = run_in_pipe(example.command, environment, folder)
     if output != expected:
