@@ -137,9 +137,9 @@ def run_in_pipe(command, environment, folder):
     return result.stdout, result.returncode
 
 
-def run_on_terminal(command, prompt, typed, environment, folder):
+def run_on_terminal(pseudo_terminal, command, prompt, typed, environment, folder):
     """Runs the command on a pseudo-terminal and types once the prompt shows."""
-    controller, terminal = os.openpty()  # OSError where there is none
+    controller, terminal = pseudo_terminal
     attributes = termios.tcgetattr(terminal)
     attributes[1] &= ~termios.OPOST  # line ends as the program writes them
     attributes[3] |= termios.ECHO | termios.ICANON
@@ -184,11 +184,12 @@ def run(example, environment, folder):
             return f"{example.place}: '{example.command}' asks first: '{prompt}'"
         typed = example.expected[0][len(prompt):-1].encode()
         try:
-            output, status = run_on_terminal(example.command, prompt.encode(), typed,
-                                             environment, folder)
+            pseudo_terminal = os.openpty()
         except OSError as error:
             print(f"{example.place}: skipped, since it needs a pseudo-terminal: {error}")
             return None
+        output, status = run_on_terminal(pseudo_terminal, example.command, prompt.encode(),
+                                         typed, environment, folder)
     else:
         output, status = run_in_pipe(example.command, environment, folder)
     if output != expected:
