@@ -14,9 +14,10 @@ How a document shows an example:
   are what it writes to standard output and standard error together, each
   ending in a line end.
 - In a manual page, the same holds for each .EX/.EE block, once roff's
-  escapes are read (\\- \\(aq \\(dq \\(rs \\e \\&); a request line (one
-  that begins with . or ') writes nothing. Any other escape is an error (\\t,
-  for one, shows nothing there: a tab is written as itself).
+  escapes of an example's lines are read (\\- \\(aq \\(dq \\(rs \\e \\&);
+  a request line (one that begins with . or ') writes nothing. Any other
+  escape in an example is an error (\\t, for one, shows nothing there: a tab
+  is written as itself).
 - A "$ " line anywhere else (outside a block, or in a block that does not
   begin with one) is an error: it would never run.
 
@@ -102,12 +103,15 @@ def manual_page_examples(path):
         if line.startswith(".EX"):
             block = []
         elif line.startswith(".EE"):
+            # Only an example's lines are read: an excerpt may use any escape.
+            if block and block[0][1].startswith("$ "):
+                block = [(number, read_roff(path, number, text)) for number, text in block]
             if block is not None:
                 blocks.append(examples_in_block(path, block))
             block = None
         elif block is not None:
             if not line.startswith((".", "'")):  # a request writes no text
-                block.append((number, read_roff(path, number, line)))
+                block.append((number, line))
         elif line.startswith(("$ ", "\\&$ ")):
             raise DocumentError(f"{path}:{number}: an example outside .EX and .EE")
     return [examples for examples in blocks if examples]
