@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Installs a build into a temporary prefix and compares the files installed,
 all of them, with the list expected: each program in the programs' folder and
-its manual page, filled in with the version, in section 1.
+its manual page, filled in with the version, in section 1, and the bash
+completion under each program's name.
 
-Usage: installed_files.py CMAKE BUILD_DIR BINDIR MANDIR VERSION
+Usage: installed_files.py CMAKE BUILD_DIR BINDIR MANDIR COMPLETIONSDIR VERSION
 
-BINDIR and MANDIR are the build's install folders relative to the prefix.
+BINDIR, MANDIR and COMPLETIONSDIR are the build's install folders relative to
+the prefix; COMPLETIONSDIR is - where the build installs no completion.
 """
 
 import os
@@ -17,9 +19,11 @@ import tempfile
 from program_runs import PROGRAMS
 
 
-def main(cmake, build_dir, bindir, mandir, version):
+def main(cmake, build_dir, bindir, mandir, completionsdir, version):
     expected = sorted([f"{bindir}/{program}" for program in PROGRAMS]
-                      + [f"{mandir}/man1/{program}.1" for program in PROGRAMS])
+                      + [f"{mandir}/man1/{program}.1" for program in PROGRAMS]
+                      + ([f"{completionsdir}/{program}" for program in PROGRAMS]
+                         if completionsdir != "-" else []))
     with tempfile.TemporaryDirectory() as prefix:
         # An inherited DESTDIR (a package build sets one) would move the files.
         environment = {k: v for k, v in os.environ.items() if k != "DESTDIR"}
@@ -45,6 +49,6 @@ def main(cmake, build_dir, bindir, mandir, version):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -39,7 +39,11 @@ int main(int argc, char** argv) {
           "With --explain, the line before each card names the accesses that made it:\n"
           "card.face, card_pointer->face and (*card_pointer).face, with the suit's.\n"
           "With --layout, an empty line and the layout follow the cards; the sizes and\n"
-          "offsets are those of the machine it runs on.\n",
+          "offsets are those of the machine it runs on.\n"
+          "\n"
+          "Examples:\n"
+          "  cardaccess --explain\n"
+          "  cardaccess --explain --layout\n",
       .options = cardaccess_options,
   };
   const CommandLine command_line = handle_command_line(argc, argv, help);
