@@ -12,6 +12,9 @@ EXPERIMENT_LAYOUTS = [
     ("cardaccess", ["--layout"], "cardaccess_layout"),
     ("unionview", ["--bytes"], "unionview_bytes"),
     ("unionview", ["--bytes", "-1", "0x1p-3"], "unionview_bytes_minus_1_eighth"),
+    ("unionview", ["--fields"], "unionview_fields"),
+    # The bytes come before the fields, whatever the options' order.
+    ("unionview", ["--fields", "--bytes", "-1", "0x1p-3"], "unionview_bytes_fields_minus_1_eighth"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)
