@@ -96,6 +96,14 @@ std::optional<unsigned> count_asked(const CommandLine& command_line, Operation o
   return static_cast<unsigned>(*count);
 }
 
+// The type of std::rotl's count: int, as the standard has it, but unsigned
+// int in libc++ before 18. Every count taken (0 to 2147483647) fits both.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 180000
+using RotationCount = unsigned;
+#else
+using RotationCount = int;
+#endif
+
 // A value shifted or rotated left, and right.
 struct Results {
   WideWord left;
@@ -111,7 +119,7 @@ Results operate(WideWord value, unsigned count, Operation operation) {
   const auto word = static_cast<Unsigned>(value);
   switch (operation) {
     case Operation::rotation: {
-      const auto positions = static_cast<int>(count);
+      const auto positions = static_cast<RotationCount>(count);
       return {std::rotl(word, positions), std::rotr(word, positions)};
     }
     case Operation::arithmetic_shift: {
