@@ -104,6 +104,12 @@ using RotationCount = unsigned;
 using RotationCount = int;
 #endif
 
+// What is shifted or rotated, and by how many bit positions.
+struct Operands {
+  WideWord value;
+  unsigned count;
+};
+
 // A value shifted or rotated left, and right.
 struct Results {
   WideWord left;
@@ -115,8 +121,9 @@ struct Results {
 // narrow types are promoted to int, where the largest left shift of either
 // still fits, and the casts back keep the word's bits, modulo 2^N.
 template <typename Unsigned>
-Results operate(WideWord value, unsigned count, Operation operation) {
-  const auto word = static_cast<Unsigned>(value);
+Results operate(const Operands& operands, Operation operation) {
+  const auto word = static_cast<Unsigned>(operands.value);
+  const unsigned count = operands.count;
   switch (operation) {
     case Operation::rotation: {
       const auto positions = static_cast<RotationCount>(count);
@@ -134,16 +141,16 @@ Results operate(WideWord value, unsigned count, Operation operation) {
   return {static_cast<Unsigned>(word << count), static_cast<Unsigned>(word >> count)};
 }
 
-Results operate_at_width(WideWord value, unsigned count, Operation operation, unsigned width) {
+Results operate_at_width(const Operands& operands, Operation operation, unsigned width) {
   switch (width) {
     case 8:
-      return operate<std::uint8_t>(value, count, operation);
+      return operate<std::uint8_t>(operands, operation);
     case 16:
-      return operate<std::uint16_t>(value, count, operation);
+      return operate<std::uint16_t>(operands, operation);
     case 32:
-      return operate<std::uint32_t>(value, count, operation);
+      return operate<std::uint32_t>(operands, operation);
     default:
-      return operate<std::uint64_t>(value, count, operation);
+      return operate<std::uint64_t>(operands, operation);
   }
 }
 
@@ -218,7 +225,7 @@ int main(int argc, char** argv) {
   if (!value || !count) {
     return EXIT_FAILURE;
   }
-  const Results results = operate_at_width(*value, *count, operation, view.width);
+  const Results results = operate_at_width({*value, *count}, operation, view.width);
   const OperationTexts texts = operation_texts(operation);
 
   std::fputs(texts.left_caption, stdout);

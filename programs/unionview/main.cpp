@@ -53,7 +53,8 @@ void write_bytes(const IntOrDouble& storage) {
 }
 
 // Writes the low count bits of the value, the most significant first.
-void write_bits(std::uint64_t value, unsigned count) {
+template <unsigned count>
+void write_bits(std::uint64_t value) {
   for (unsigned bit = count; bit > 0; --bit) {
     std::putchar(((value >> (bit - 1U)) & 1U) != 0 ? '1' : '0');
   }
@@ -81,9 +82,9 @@ void write_fields(const IntOrDouble& storage) {
   const std::uint64_t fraction = pattern & fraction_mask;
 
   std::printf("fields: sign %u, exponent ", sign);
-  write_bits(exponent, exponent_bits);
+  write_bits<exponent_bits>(exponent);
   std::printf(", fraction ");
-  write_bits(fraction, fraction_bits);
+  write_bits<fraction_bits>(fraction);
   std::putchar('\n');
 
   const double fraction_part = static_cast<double>(fraction) / fraction_scale;
