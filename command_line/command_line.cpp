@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdio>
@@ -67,14 +66,20 @@ OptionTable option_table(const ProgramHelp& help) {
 }
 
 // One line of the options in --help: the option, then its help from the
-// column that every option's help starts in.
+// column that every option's help starts in. An option too long to leave two
+// blanks before that column has its help start on the next line, so that the
+// column stays the same for all.
 void write_option_help(const ProgramOption& entry) {
   constexpr int help_column = 17;
   int written = write_formatted("      --%s", entry.name);
   if (entry.argument != nullptr) {
     written += write_formatted("=%s", entry.argument);
   }
-  write_formatted("%*s%s", std::max(2, help_column - written), "", entry.help);
+  if (written + 2 > help_column) {
+    write_char('\n');
+    written = 0;
+  }
+  write_formatted("%*s%s", help_column - written, "", entry.help);
 }
 
 int write_help(const ProgramHelp& help) {
@@ -237,6 +242,24 @@ std::optional<WideWord> operand_value(const char* program, const char* operand, 
     return reading.value;
   }
   refuse_operand(program, operand, reading.status, 0, largest);
+  return std::nullopt;
+}
+
+std::optional<WideWord> bounded_operand_value(const char* program, const char* operand,
+                                              WideWord largest, const char* reason) {
+  // Read as a 64-bit word, so that every number too large meets the check
+  // below, -1 included, and the message names the range allowed, not the
+  // reading's.
+  const OperandReading reading = read_operand(operand, ~WideWord{0});
+  if (reading.status == OperandStatus::ok && reading.value <= largest) {
+    return reading.value;
+  }
+  if (reading.status == OperandStatus::not_a_literal) {
+    refuse_operand(program, operand, reading.status, 0, largest);
+  } else {
+    write_message("%s: '%s' is out of range (0 to %llu): %s\n", program, operand,
+                  static_cast<unsigned long long>(largest), reason);
+  }
   return std::nullopt;
 }
 

@@ -77,6 +77,13 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help);
 // largest; else nothing, after a line on standard error that quotes it.
 std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest);
 
+// The operand's value, read as an integer literal (read_operand) of at most
+// largest, which may be any number; else nothing, after a line on standard
+// error that quotes it and, where it is out of range, names the range and
+// then the reason, which bounds it.
+std::optional<WideWord> bounded_operand_value(const char* program, const char* operand,
+                                              WideWord largest, const char* reason);
+
 // The operand's value, read as a signed integer literal (read_signed_operand)
 // from -largest - 1 to largest; else nothing, after a line on standard error
 // that quotes it.

@@ -17,11 +17,11 @@ import sys
 import unittest
 
 from end_to_end import (command_line, common, deckdeal, experiments, golden_output, operands,
-                        showbits_input, write_failure)
+                        shift_kinds, showbits_input, union_fields, write_failure)
 
 # In the order that they are listed and run.
-MODULES = (golden_output, showbits_input, write_failure, operands, experiments, command_line,
-           deckdeal)
+MODULES = (golden_output, showbits_input, write_failure, operands, shift_kinds, experiments,
+           union_fields, command_line, deckdeal)
 PROGRAMS = common.PROGRAMS
 
 

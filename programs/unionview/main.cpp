@@ -45,11 +45,73 @@ double double_reading(const IntOrDouble& storage) {
 void write_bytes(const IntOrDouble& storage) {
   std::array<unsigned char, sizeof storage> bytes{};
   std::memcpy(bytes.data(), &storage, sizeof storage);
-  std::printf("bytes:");
+  write_formatted("bytes:");
   for (const unsigned char byte : bytes) {
-    std::printf(" %02X", static_cast<unsigned>(byte));
+    write_formatted(" %02X", static_cast<unsigned>(byte));
   }
-  std::putchar('\n');
+  write_char('\n');
+}
+
+// Writes the low count bits of the value, the most significant first.
+template <unsigned count>
+void write_bits(std::uint64_t value) {
+  for (unsigned bit = count; bit > 0; --bit) {
+    write_char(((value >> (bit - 1U)) & 1U) != 0 ? '1' : '0');
+  }
+}
+
+// The fields of the double that the storage holds (IEEE 754 binary64), and
+// the value they make. The pattern is copied from the storage's bytes as one
+// 64-bit integer, whose byte order is the double's on every target here,
+// rather than through a double, which an x87 register would quiet were it a
+// signalling NaN.
+void write_fields(const IntOrDouble& storage) {
+  constexpr unsigned fraction_bits = 52;
+  constexpr unsigned exponent_bits = 11;
+  constexpr unsigned all_ones_exponent = (1U << exponent_bits) - 1U;
+  constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << fraction_bits) - 1U;
+  constexpr std::uint64_t quiet_bit = std::uint64_t{1} << (fraction_bits - 1U);
+  // 2^52: dividing by it is exact, as is adding the leading 1 of a normal
+  // number, since the significand has 53 bits.
+  constexpr double fraction_scale = 0x1p52;
+
+  std::uint64_t pattern = 0;
+  std::memcpy(&pattern, &storage, sizeof pattern);
+  const auto sign = static_cast<unsigned>(pattern >> (fraction_bits + exponent_bits));
+  const auto exponent = static_cast<unsigned>((pattern >> fraction_bits) & all_ones_exponent);
+  const std::uint64_t fraction = pattern & fraction_mask;
+
+  write_formatted("fields: sign %u, exponent ", sign);
+  write_bits<exponent_bits>(exponent);
+  write_formatted(", fraction ");
+  write_bits<fraction_bits>(fraction);
+  write_char('\n');
+
+  const double fraction_part = static_cast<double>(fraction) / fraction_scale;
+  if (exponent == all_ones_exponent) {
+    if (fraction == 0) {
+      write_formatted("value: infinity, (-1)^%u * infinity\n", sign);
+    } else {
+      write_formatted("value: NaN, %s\n", (fraction & quiet_bit) != 0 ? "quiet" : "signalling");
+    }
+  } else if (exponent != 0) {
+    write_formatted("value: normal, (-1)^%u * %.17g * 2^(%u - 1023)\n", sign, 1.0 + fraction_part,
+                    exponent);
+  } else if (fraction != 0) {
+    write_formatted("value: subnormal, (-1)^%u * %.17g * 2^(1 - 1023)\n", sign, fraction_part);
+  } else {
+    write_formatted("value: zero, (-1)^%u * 0\n", sign);
+  }
+}
+
+// What follows each store's two readings.
+void write_details(const IntOrDouble& storage, bool show_bytes, bool show_fields) {
+  if (show_bytes) {
+    write_bytes(storage);
+  }
+  if (show_fields) {
+    write_fields(storage);
+  }
 }
 
 // A floating-point operand as strtod reads it in the C locale, which the
@@ -74,10 +136,13 @@ std::optional<double> double_operand_value(const char* operand) {
 }
 
 // The program's own options, in the order of their table.
-enum : std::size_t { bytes_option };
+enum : std::size_t { bytes_option, fields_option };
 
-constexpr std::array<ProgramOption, 1> unionview_options = {{
+constexpr std::array<ProgramOption, 2> unionview_options = {{
     {"bytes", nullptr, "after each store, show the storage's eight bytes in address order\n"},
+    {"fields", nullptr,
+     "after each store, show the double's sign, exponent and\n"
+     "                 fraction, and the value that they make\n"},
 }};
 
 }  // namespace
@@ -99,9 +164,17 @@ int main(int argc, char** argv) {
           "locale: 2.5, -1e-300, 0x1p-3, inf, nan. Either is refused with a message\n"
           "when it is not such a number or does not fit.\n"
           "\n"
+          "With --fields, two lines follow each store's readings (after its bytes with\n"
+          "--bytes): the double's sign bit, 11 exponent bits and 52 fraction bits, and\n"
+          "its class (normal, subnormal, zero, infinity or NaN) with the value that the\n"
+          "fields make, the significand written with %.17g. After the integer 100 is\n"
+          "stored, the double is a subnormal number, which is why it reads 0.000000.\n"
+          "\n"
           "Examples:\n"
           "  unionview --bytes\n"
-          "  unionview --bytes -1 0x1p-3\n",
+          "  unionview --bytes -1 0x1p-3\n"
+          "  unionview --fields\n"
+          "  unionview --fields 0 0.1\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",
       .options = unionview_options,
@@ -121,31 +194,30 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   const bool show_bytes = command_line.given[bytes_option] != nullptr;
+  const bool show_fields = command_line.given[fields_option] != nullptr;
 
   // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
   // zero when the integer alone has been stored.
   IntOrDouble value{.double_value = 0.0};
 
   value.int_value = static_cast<std::int32_t>(*integer);
-  if (show_bytes) {
-    std::printf("%s\n%s\n%s%d\n%s%f\n", "Put a value in the integer member",
-                "and print both members.", "int:   ", int_reading(value), "double:\n",
-                double_reading(value));
-    write_bytes(value);
-    std::putchar('\n');
+  if (show_bytes || show_fields) {
+    write_formatted("%s\n%s\n%s%d\n%s%f\n", "Put a value in the integer member",
+                    "and print both members.", "int:   ", int_reading(value), "double:\n",
+                    double_reading(value));
+    write_details(value, show_bytes, show_fields);
+    write_char('\n');
   } else {
-    std::printf("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
-                "and print both members.", "int:   ", int_reading(value), "double:\n",
-                double_reading(value));
+    write_formatted("%s\n%s\n%s%d\n%s%f\n\n", "Put a value in the integer member",
+                    "and print both members.", "int:   ", int_reading(value), "double:\n",
+                    double_reading(value));
   }
 
   value.double_value = *floating;
-  std::printf("%s\n%s\n%s%d\n%s%f\n", "Put a value in the floating member",
-              "and print both members.", "int:   ", int_reading(value), "double:\n",
-              double_reading(value));
-  if (show_bytes) {
-    write_bytes(value);
-  }
+  write_formatted("%s\n%s\n%s%d\n%s%f\n", "Put a value in the floating member",
+                  "and print both members.", "int:   ", int_reading(value), "double:\n",
+                  double_reading(value));
+  write_details(value, show_bytes, show_fields);
 
   return finish_output("unionview");
 }

@@ -39,6 +39,15 @@ USAGE_ERRORS = [
     (("bitshift",), ["1", "2", "3"], "extra operand '3'"),
     (("bitshift",), ["--width=8"],
      "the built-in value 960 does not fit in 8 bits; give a VALUE"),
+    (("bitshift",), ["--rotate", "--width=8"],
+     "the built-in value 960 does not fit in 8 bits; give a VALUE"),
+    # Checked before the operands, as a usage error is.
+    (("bitshift",), ["--arithmetic", "--rotate"], "--arithmetic and --rotate cannot be combined"),
+    (("bitshift",), ["x", "--rot", "--arith", "99"],
+     "--arithmetic and --rotate cannot be combined"),
+    (("showbits", "bitops", "unionview"), ["--rotate"], getopt_said("unrecognized", "--rotate")),
+    (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["--fields"],
+     getopt_said("unrecognized", "--fields")),
 ]
 
 

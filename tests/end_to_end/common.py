@@ -9,6 +9,7 @@ unless it says wasi-libc: the WebAssembly build, whose getopt_long words its
 messages otherwise.
 """
 
+import concurrent.futures
 import ctypes
 import errno
 import os
@@ -125,6 +126,15 @@ def run(program, arguments=(), stdin=b"", **options):
     options.setdefault("stderr", subprocess.PIPE)
     return subprocess.run(command(program, arguments), input=stdin, timeout=TIMEOUT,
                           check=False, **options)
+
+
+def run_each(program, argument_lists, **options):
+    """run() of the program with each list of arguments, in that order. The
+    runs go several at a time: each waits on its own process, which an
+    emulator or valgrind makes slow to start."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+        return list(pool.map(lambda arguments: run(program, arguments, **options),
+                             argument_lists))
 
 
 NO_NUMBER = b"showbits: expected an unsigned integer\n"

@@ -17,6 +17,9 @@ EXPERIMENT_LAYOUTS = [
     # 0.1 read as a double, not a float (9A 99 99 99 99 99 B9 3F), and the
     # integer member read back signed.
     ("unionview", ["--bytes", "1", "0.1"], "unionview_bytes_1_one_tenth"),
+    ("unionview", ["--fields"], "unionview_fields"),
+    # The bytes come before the fields, whatever the options' order.
+    ("unionview", ["--fields", "--bytes", "-1", "0x1p-3"], "unionview_bytes_fields_minus_1_eighth"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)

@@ -84,6 +84,30 @@ DEMONSTRATION_REFUSALS = [
      "word width or more is undefined in C++\n"),
     ("bitshift", ["--width=8", "1"], "the default count 8 is out of range (0 to 7): shifting "
      "by the word width or more is undefined in C++; give a COUNT\n"),
+    # The count is bounded by the width, not by the values that fit in it.
+    ("bitshift", ["--width=8", "1", "256"], "'256' is out of range (0 to 7): shifting by the "
+     "word width or more is undefined in C++\n"),
+    # Each refused operand is reported, the count too when the value is refused.
+    ("bitshift", ["x", "99"], f"'x' {NOT_A_LITERAL}\nbitshift: '99' is out of range (0 to 31): "
+     "shifting by the word width or more is undefined in C++\n"),
+    ("bitshift", ["12x", "3x"], f"'12x' {NOT_A_LITERAL}\nbitshift: '3x' {NOT_A_LITERAL}\n"),
+    ("bitshift", ["--width=8", "300"], "'300' is out of range (0 to 255)\nbitshift: the default "
+     "count 8 is out of range (0 to 7): shifting by the word width or more is undefined in C++; "
+     "give a COUNT\n"),
+    # A count beyond 64 bits names the count's range, not the reading's.
+    ("bitshift", ["1", "99999999999999999999999"], "'99999999999999999999999' is out of range "
+     "(0 to 31): shifting by the word width or more is undefined in C++\n"),
+    ("bitshift", ["--arithmetic", "--width=16", "1", "16"], "'16' is out of range (0 to 15): "
+     "shifting by the word width or more is undefined in C++\n"),
+    # A rotation's count has a range of its own, the int that std::rotl takes.
+    ("bitshift", ["--rotate", "1", "2147483648"], "'2147483648' is out of range "
+     "(0 to 2147483647): std::rotl and std::rotr take an int count\n"),
+    ("bitshift", ["--rotate", "--width=64", "1", "-1"], "'-1' is out of range "
+     "(0 to 2147483647): std::rotl and std::rotr take an int count\n"),
+    ("bitshift", ["--rotate", "x", "99999999999999999999999"], f"'x' {NOT_A_LITERAL}\n"
+     "bitshift: '99999999999999999999999' is out of range (0 to 2147483647): std::rotl and "
+     "std::rotr take an int count\n"),
+    ("bitshift", ["--rotate", "--width=8", "300"], "'300' is out of range (0 to 255)\n"),
 ]
 
 # (program, arguments, golden file)

@@ -1,0 +1,118 @@
+"""unionview --fields: the double's sign, exponent and fraction, and the value
+that they make, against a model written here from the layout of IEEE 754's
+binary64 and the target's byte order."""
+
+import math
+import struct
+import unittest
+
+from end_to_end.common import BYTE_ORDER, WASI, run
+
+# (DOUBLE as given, its 64-bit pattern, the value line that --fields writes)
+DOUBLES = [
+    ("1.0", 0x3FF0_0000_0000_0000, "value: normal, (-1)^0 * 1 * 2^(1023 - 1023)"),
+    ("100", 0x4059_0000_0000_0000, "value: normal, (-1)^0 * 1.5625 * 2^(1029 - 1023)"),
+    ("-0.0", 0x8000_0000_0000_0000, "value: zero, (-1)^1 * 0"),
+    ("0.1", 0x3FB9_9999_9999_999A,
+     "value: normal, (-1)^0 * 1.6000000000000001 * 2^(1019 - 1023)"),
+    ("-2.5", 0xC004_0000_0000_0000, "value: normal, (-1)^1 * 1.25 * 2^(1024 - 1023)"),
+    # The smallest subnormal number, written both ways.
+    ("0x1p-1074", 0x0000_0000_0000_0001,
+     "value: subnormal, (-1)^0 * 2.2204460492503131e-16 * 2^(1 - 1023)"),
+    ("4.9406564584124654e-324", 0x0000_0000_0000_0001,
+     "value: subnormal, (-1)^0 * 2.2204460492503131e-16 * 2^(1 - 1023)"),
+    ("0x0.fffffffffffffp-1022", 0x000F_FFFF_FFFF_FFFF,
+     "value: subnormal, (-1)^0 * 0.99999999999999978 * 2^(1 - 1023)"),
+    # The smallest and the largest normal numbers.
+    ("0x1p-1022", 0x0010_0000_0000_0000, "value: normal, (-1)^0 * 1 * 2^(1 - 1023)"),
+    ("2.2250738585072014e-308", 0x0010_0000_0000_0000,
+     "value: normal, (-1)^0 * 1 * 2^(1 - 1023)"),
+    ("0x1.fffffffffffffp1023", 0x7FEF_FFFF_FFFF_FFFF,
+     "value: normal, (-1)^0 * 1.9999999999999998 * 2^(2046 - 1023)"),
+    ("1.7976931348623157e308", 0x7FEF_FFFF_FFFF_FFFF,
+     "value: normal, (-1)^0 * 1.9999999999999998 * 2^(2046 - 1023)"),
+    ("inf", 0x7FF0_0000_0000_0000, "value: infinity, (-1)^0 * infinity"),
+    ("-inf", 0xFFF0_0000_0000_0000, "value: infinity, (-1)^1 * infinity"),
+    ("nan", 0x7FF8_0000_0000_0000, "value: NaN, quiet"),
+]
+# A NaN's sign is no part of its value line. wasi-libc's strtod drops the sign
+# of -nan, so there it is left out.
+if not WASI:
+    DOUBLES.append(("-nan", 0xFFF8_0000_0000_0000, "value: NaN, quiet"))
+
+# Integers whose store leaves patterns of every class on one byte order or
+# the other: the integer covers the low half of the pattern where the least
+# significant byte comes first, the high half where the most significant does.
+INTEGERS = [100, 0, 1, -1, 0x3FF0_0000, 0x7FF0_0000, 0x7FF0_0001, 0x7FF8_0000, -2147483648]
+
+
+def fields_lines(pattern):
+    """The two lines of --fields for a 64-bit pattern, from its bit string."""
+    bits = f"{pattern:064b}"
+    sign, exponent, fraction = bits[0], int(bits[1:12], 2), int(bits[12:], 2)
+    if exponent == 0b111_1111_1111:
+        if fraction == 0:
+            value = f"infinity, (-1)^{sign} * infinity"
+        else:
+            value = "NaN, quiet" if bits[12] == "1" else "NaN, signalling"
+    elif exponent != 0:
+        value = f"normal, (-1)^{sign} * {1 + fraction / 2 ** 52:.17g} * 2^({exponent} - 1023)"
+    elif fraction != 0:
+        value = f"subnormal, (-1)^{sign} * {fraction / 2 ** 52:.17g} * 2^(1 - 1023)"
+    else:
+        value = f"zero, (-1)^{sign} * 0"
+    return f"fields: sign {sign}, exponent {bits[1:12]}, fraction {bits[12:]}\nvalue: {value}\n"
+
+
+def readings(pattern):
+    """The integer and the double read from storage that holds the pattern, as
+    the program writes them with %d and %f."""
+    stored = pattern.to_bytes(8, BYTE_ORDER)
+    integer = int.from_bytes(stored[:4], BYTE_ORDER, signed=True)
+    number = struct.unpack("<d", pattern.to_bytes(8, "little"))[0]
+    sign = "-" if pattern >> 63 else ""
+    if math.isnan(number):
+        return integer, sign + "nan"
+    if math.isinf(number):
+        return integer, sign + "inf"
+    return integer, f"{number:f}"
+
+
+def integer_store(integer):
+    """The pattern after the integer's store into storage cleared to zero."""
+    word = integer % 2 ** 32
+    return word if BYTE_ORDER == "little" else word << 32
+
+
+def fields_output(integer, pattern):
+    """The whole output of unionview --fields INTEGER DOUBLE, where DOUBLE has
+    the pattern."""
+    def block(caption, stored):
+        integer_reading, double_reading = readings(stored)
+        return (f"Put a value in the {caption} member\nand print both members.\n"
+                f"int:   {integer_reading}\ndouble:\n{double_reading}\n" + fields_lines(stored))
+    return (block("integer", integer_store(integer)) + "\n"
+            + block("floating", pattern)).encode()
+
+
+class UnionFields(unittest.TestCase):
+    """--fields after each store, for doubles of every class and for what an
+    integer's store leaves, on the target's byte order."""
+
+    def check(self, arguments, expected):
+        result = run("unionview", arguments)
+        self.assertEqual(result.stdout, expected)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+
+    def test_doubles_of_every_class(self):
+        for operand, pattern, value_line in DOUBLES:
+            with self.subTest(operand=operand):
+                expected = fields_output(0, pattern)
+                self.assertTrue(expected.endswith(f"\n{value_line}\n".encode()))
+                self.check(["--fields", "--", "0", operand], expected)
+
+    def test_what_the_integer_store_leaves(self):
+        for integer in INTEGERS:
+            with self.subTest(integer=integer):
+                self.check(["--fields", str(integer)], fields_output(integer, 0x4059_0000_0000_0000))
