@@ -15,7 +15,8 @@ How a document shows an example:
   ending in a line end.
 - In a manual page, the same holds for each .EX/.EE block, once roff's
   escapes of an example's lines are read (\\- \\(aq \\(dq \\(rs \\e \\&);
-  a request line (one that begins with . or ') writes nothing. Any other
+  a request line (one that begins with . or ') writes nothing, but for a
+  bare .sp, which stands for one empty line. Any other
   escape in an example is an error (\\t, for one, shows nothing there: a tab
   is written as itself).
 - A "$ " line anywhere else (outside a block, or in a block that does not
@@ -110,7 +111,9 @@ def manual_page_examples(path):
                 blocks.append(examples_in_block(path, block))
             block = None
         elif block is not None:
-            if not line.startswith((".", "'")):  # a request writes no text
+            if line.rstrip() == ".sp":  # in an example, one empty line
+                block.append((number, ""))
+            elif not line.startswith((".", "'")):  # other requests write no text
                 block.append((number, line))
         elif line.startswith(("$ ", "\\&$ ")):
             raise DocumentError(f"{path}:{number}: an example outside .EX and .EE")
