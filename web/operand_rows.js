@@ -89,6 +89,10 @@ function readArguments(program, text) {
     }
     return readOperand(operand, operand.builtIn, line.width);
   });
+  // bitops refuses to run when one of its built-in values does not fit.
+  if (edited.builtInOnlyWhenNone && given === 0 && values.includes(null)) {
+    values.fill(null);
+  }
   return { program, text, words, line, operands, values };
 }
 

@@ -1,13 +1,16 @@
 // The page: the program chosen and its arguments, the pane that shows what
 // the program writes, the bit editor, and the address that names the run.
+// The site has this file bundled with its imports into one (see
+// CMakeLists.txt); the loader comes first, so that the module of the program
+// that the address names is on its way before anything else runs.
+import { loadProgram, programAsked, programs } from './program_loader.js';
 import { splitArguments } from './arguments.js';
 import { showRows } from './bit_editor.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
-import { loadProgram, runProgram } from './program_run.js';
+import { runProgram } from './program_run.js';
 
 performance.mark('bitcraft:page-start');
 
-const programs = ['showbits', 'bitops', 'bitshift', 'cardaccess', 'deckdeal', 'unionview'];
 const pane = document.getElementById('pane');
 const status = document.getElementById('status');
 const programChoice = document.getElementById('program');
@@ -48,6 +51,7 @@ function showEditor(name, text) {
   const shown = operandRows(name, text);
   editor.hidden = shown === null;
   if (shown === null) {
+    editorRows.replaceChildren();
     return;
   }
   showRows(editorRows, shown.rows, (rowName, bit) => {
@@ -157,7 +161,7 @@ programChoice.addEventListener('change', () => {
 // the others follow once it has shown its output, so that the page goes on
 // working offline.
 const asked = new URLSearchParams(window.location.search);
-const first = programs.includes(asked.get('program')) ? asked.get('program') : null;
+const first = programAsked(window.location.search);
 let firstRun = Promise.resolve();
 if (first !== null) {
   programChoice.value = first;

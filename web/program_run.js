@@ -1,26 +1,10 @@
 // Runs one program, compiled to WebAssembly, under the WASI library for
 // browsers: standard output and standard error come back as pieces in the
-// order they were written, as a terminal shows them. Only the two files of
-// the library that this needs are imported, not its index, which would pull
-// in six more one after another.
-import WASI from './browser_wasi_shim/wasi.js';
-import { ConsoleStdout, File, OpenFile } from './browser_wasi_shim/fs_mem.js';
+// order they were written, as a terminal shows them.
+import { ConsoleStdout, File, OpenFile, WASI } from '@bjorn3/browser_wasi_shim';
+import { loadProgram } from './program_loader.js';
 
-const compiled = new Map();
-
-// Fetches and compiles a program's module once; later calls share it.
-// Compiling while the bytes arrive saves a copy and a wait.
-export function loadProgram(name) {
-  if (!compiled.has(name)) {
-    compiled.set(name, fetch(`${name}.wasm`).then((response) => {
-      if (!response.ok) {
-        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
-      }
-      return WebAssembly.compileStreaming(response);
-    }));
-  }
-  return compiled.get(name);
-}
+export { loadProgram } from './program_loader.js';
 
 // Thrown from the first read of standard input when no input was given yet:
 // the run stops there, and the page asks for the input line.
@@ -64,9 +48,9 @@ export async function runProgram(name, args, input) {
     }
   });
   const wasi = new WASI([name, ...args], [], [stdin, writer('stdout'), writer('stderr')]);
-  const instance = await WebAssembly.instantiate(module, {
-    wasi_snapshot_preview1: wasi.wasiImport,
-  });
+  // At once, not in a later task: a module this small instantiates in well
+  // under a millisecond.
+  const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
   let exitStatus = null;
   try {
     exitStatus = wasi.start(instance);
