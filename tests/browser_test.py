@@ -12,8 +12,10 @@ web/node_modules (npm ci): without the Debian packages the run is skipped
 (exit status 77), unless BITCRAFT_REQUIRE_BROWSER is set, as CI sets it.
 SCREENSHOT_DIR, when given, is where the page is pictured: page_bitops.png
 after bitops has run, page_editor_390.png at a phone's width with the bit
-editor showing. Any Content-Security-Policy violation that Chromium logs
-fails the test that caused it.
+editor showing. BROWSER_TESTS, when set, names the tests to run (for
+example "BitEditor Page.test_address_follows_each_run"). Any
+Content-Security-Policy violation that Chromium logs fails the test that
+caused it.
 """
 
 import functools
@@ -551,7 +553,7 @@ class PhoneWidth(PageTest):
         if SCREENSHOT_DIR is not None:
             self.run_program("bitops", "12 10")
             self.browser.execute_script(
-                "document.getElementById('editor').scrollIntoView({block: 'start'})")
+                "document.getElementById('command').scrollIntoView({block: 'start'})")
             self.browser.save_screenshot(str(SCREENSHOT_DIR / "page_editor_390.png"))
 
 
@@ -611,7 +613,8 @@ def main():
     if missing:
         print(f"needs {', '.join(missing)} (apt-get install {' '.join(missing)})")
         sys.exit(1 if os.environ.get("BITCRAFT_REQUIRE_BROWSER") else SKIPPED)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # BROWSER_TESTS, when set, names the tests to run (Page, BitEditor.test_...).
+    unittest.main(argv=[sys.argv[0], "-v", *os.environ.get("BROWSER_TESTS", "").split()])
 
 
 if __name__ == "__main__":
