@@ -9,7 +9,7 @@ import { showRows } from './bit_editor.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
 import { runProgram } from './program_run.js';
 
-performance.mark('bitcraft:page-start');
+performance.mark('bitcraft:page-start');  // for the browser test's timeline of a load
 
 const pane = document.getElementById('pane');
 const status = document.getElementById('status');
@@ -49,8 +49,8 @@ function followInAddress(name, text) {
 // The bit editor's rows for what was run.
 function showEditor(name, text) {
   const shown = operandRows(name, text);
-  editor.hidden = shown === null;
-  if (shown === null) {
+  editor.hidden = shown === null || (shown.rows.length === 0 && shown.count === null);
+  if (editor.hidden) {
     editorRows.replaceChildren();
     return;
   }
