@@ -3,13 +3,19 @@
 Chromium, and compares what the page shows with the expected output byte for
 byte.
 
-Usage: browser_test.py SITE_DIR [SCREENSHOT]
+Usage: browser_test.py SITE_DIR [SCREENSHOT_DIR]
 
-The site is served on 127.0.0.1 by a server of this script's own. Needs
-Debian's chromium, chromium-driver and python3-selenium: without them the
-run is skipped (exit status 77), unless BITCRAFT_REQUIRE_BROWSER is set, as
-CI sets it. SCREENSHOT, when given, is where the page is pictured after
-bitops has run.
+The site is served on 127.0.0.1 by a server of this script's own, with the
+floor page of the timing (tests/page_floor/) beside it. Needs Debian's
+chromium, chromium-driver and python3-selenium, and axe-core in
+web/node_modules (npm ci): without the Debian packages the run is skipped
+(exit status 77), unless BITCRAFT_REQUIRE_BROWSER is set, as CI sets it.
+SCREENSHOT_DIR, when given, is where the page is pictured: page_bitops.png
+after bitops has run, page_editor_390.png at a phone's width with the bit
+editor showing. BROWSER_TESTS, when set, names the tests to run (for
+example "BitEditor Page.test_address_follows_each_run"). Any
+Content-Security-Policy violation that Chromium logs fails the test that
+caused it.
 """
 
 import functools
@@ -17,6 +23,8 @@ import http.server
 import os
 import pathlib
 import shutil
+import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -25,6 +33,9 @@ import unittest
 SKIPPED = 77
 SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent
 GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
+FLOOR_DIR = SOURCE_DIR / "tests" / "page_floor"
+AXE = SOURCE_DIR / "web" / "node_modules" / "axe-core" / "axe.min.js"
+RUN_WASI = SOURCE_DIR / "web" / "run_wasi.mjs"
 PROMPT = "Enter an unsigned integer: "
 TIMEOUT = 30  # seconds
 
@@ -38,14 +49,30 @@ except ImportError:
     webdriver = None
 
 SITE_DIR = pathlib.Path()
-SCREENSHOT = None
+SCREENSHOT_DIR = None
 
 
 def golden(name):
     return (GOLDEN_DIR / name).read_text("ascii")
 
 
+def real_output(program, arguments):
+    """What the program's module writes to standard output and standard
+    error, run under node's WASI, and its exit status."""
+    run = subprocess.run(["node", "--no-warnings", str(RUN_WASI), str(SITE_DIR / f"{program}.wasm"),
+                          *arguments], capture_output=True, text=True, check=False)
+    return run.stdout + run.stderr, run.returncode
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The site, and the floor page of the timing at /floor.html."""
+
+    def translate_path(self, path):
+        name = path.split("?", 1)[0]
+        if name in ("/floor.html", "/floor.js"):
+            return str(FLOOR_DIR / name[1:])
+        return super().translate_path(path)
+
     def log_message(self, format, *args):  # noqa: A002 (the base class's name)
         pass
 
@@ -57,30 +84,57 @@ def start_server(directory):
     return server
 
 
-def start_browser(profile):
+def start_browser(profile, size="1000,1300"):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium")
     for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", f"--user-data-dir={profile}", "--window-size=1000,1300"):
+                 "--disable-sync", f"--user-data-dir={profile}", f"--window-size={size}"):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium will not start as root without it
+    # The console, where Chromium reports what the page's policy refused.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
 
 
-class Page(unittest.TestCase):
-    """Each program run from the page, as a user runs it."""
+def policy_violations(browser):
+    """What Chromium has logged since the last call about the
+    Content-Security-Policy."""
+    return [entry["message"] for entry in browser.get_log("browser")
+            if "Content Security Policy" in entry["message"]
+            or "Content-Security-Policy" in entry["message"]]
+
+
+def axe_violations(browser):
+    """axe-core's WCAG 2.0 and 2.1 A and AA violations on the page as it
+    stands, each as id, help and the nodes' targets."""
+    if not browser.execute_script("return typeof window.axe === 'object'"):
+        browser.execute_script(AXE.read_text("utf-8"))
+    result = browser.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag',
+                                     values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+           .then((result) => done(result.violations.map((v) => ({
+               id: v.id, help: v.help, targets: v.nodes.map((n) => n.target)}))),
+                 (error) => done([{id: 'axe-error', help: String(error), targets: []}]));""")
+    return result
+
+
+class PageTest(unittest.TestCase):
+    """A browser on the site, shared by a class's tests; any policy
+    violation logged during a test fails it."""
+
+    window_size = "1000,1300"
 
     @classmethod
     def setUpClass(cls):
         cls.server = start_server(SITE_DIR)
         cls.profile = tempfile.TemporaryDirectory()
-        cls.browser = start_browser(cls.profile.name)
-        cls.url = f"http://127.0.0.1:{cls.server.server_address[1]}/index.html"
-        cls.browser.get(cls.url)
-        cls.wait_for(lambda: cls.browser.execute_script(
-            "return document.documentElement.dataset.ready === 'true'"))
+        cls.browser = start_browser(cls.profile.name, cls.window_size)
+        cls.site = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.url = f"{cls.site}/index.html"
+        cls.open_page(cls.url)
 
     @classmethod
     def tearDownClass(cls):
@@ -89,8 +143,18 @@ class Page(unittest.TestCase):
         cls.profile.cleanup()
 
     @classmethod
+    def open_page(cls, url):
+        cls.browser.get(url)
+        cls.wait_for(lambda: cls.browser.execute_script(
+            "return document.documentElement.dataset.ready === 'true'"))
+
+    @classmethod
     def wait_for(cls, condition):
         return WebDriverWait(cls.browser, TIMEOUT).until(lambda _: condition())
+
+    def tearDown(self):
+        self.assertEqual(policy_violations(self.browser), [],
+                         "the page's Content-Security-Policy was violated")
 
     def element(self, name):
         return self.browser.find_element(By.ID, name)
@@ -101,24 +165,57 @@ class Page(unittest.TestCase):
     def status(self):
         return self.element("status").text
 
+    def field(self):
+        return self.element("arguments").get_attribute("value")
+
     def run_program(self, program, arguments=""):
         """Chooses the program, types its arguments and presses Enter; waits
         for the run to end (or to ask for input); returns the pane's text."""
         Select(self.element("program")).select_by_value(program)
         field = self.element("arguments")
         field.clear()
+        self.browser.execute_script("document.getElementById('status').textContent = 'none yet'")
         field.send_keys(arguments, Keys.ENTER)
         self.wait_for(lambda: self.status() not in ("running", "none yet"))
         return self.pane()
+
+    def toggle(self, row, bit):
+        return self.browser.find_element(By.CSS_SELECTOR,
+                                         f'#editor-rows button[aria-label="bit {bit} of {row}"]')
+
+    def pressed(self, row):
+        """The row's bits as the toggles show them, most significant first."""
+        return self.browser.execute_script("""
+            const row = [...document.querySelectorAll('#editor-rows .bit-row')]
+                .find((r) => r.getAttribute('aria-label') === arguments[0]);
+            return row === undefined ? null : [...row.querySelectorAll('button.bit')]
+                .map((b) => b.getAttribute('aria-pressed') === 'true' ? '1' : '0').join('');""",
+                                           row)
+
+    def rows(self):
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#editor-rows .bit-row')]"
+            ".map((r) => r.getAttribute('aria-label'))")
+
+    def flip(self, row, bit):
+        """Flips a bit with the mouse and waits for the rerun."""
+        before = self.field()
+        self.toggle(row, bit).click()
+        self.wait_for(lambda: self.field() != before and self.status() not in ("running",))
+        self.wait_for(lambda: self.status() not in ("running",))
+
+
+class Page(PageTest):
+    """Each program run from the page, as a user runs it."""
 
     def test_programs_write_their_golden_output(self):
         for program in ("bitops", "bitshift", "cardaccess", "unionview"):
             with self.subTest(program=program):
                 self.assertEqual(self.run_program(program), golden(f"{program}.txt"))
                 self.assertEqual(self.status(), "0")
-        if SCREENSHOT is not None:
+        if SCREENSHOT_DIR is not None:
             self.run_program("bitops")
-            self.browser.save_screenshot(str(SCREENSHOT))
+            self.browser.save_screenshot(str(SCREENSHOT_DIR / "page_bitops.png"))
 
     def test_operands_and_views(self):
         self.assertEqual(self.run_program("bitops", "12 10"), golden("bitops_12_10.txt"))
@@ -210,6 +307,63 @@ class Page(unittest.TestCase):
         self.element("arguments").send_keys(Keys.TAB)
         self.assertEqual(self.browser.switch_to.active_element, self.element("run"))
 
+    def test_arguments_are_split_as_a_shell_splits_them(self):
+        # (arguments, what showbits shows): quotes make one argument of "1 2"
+        # and '<b>x</b>', and a ' between digits is a digit separator.
+        cases = [
+            ('"1 2"', "showbits: '1 2' is not an integer literal\n"),
+            ("'<b>x</b>'", "showbits: '<b>x</b>' is not an integer literal\n"),
+            ("0b0010'1010", "     42 = 00000000 00000000 00000000 00101010 \n"),
+            ("it's", "showbits: 'it's' is not an integer literal\n"),
+        ]
+        for arguments, shown in cases:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_program("showbits", arguments), shown)
+        # What a program writes is text, never markup.
+        self.run_program("showbits", "'<b>x</b>'")
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('#pane *:not(span.stderr)').length"), 0)
+
+    def test_unclosed_quote_is_reported_and_nothing_runs(self):
+        self.run_program("bitops", "12 10")
+        address = self.browser.execute_script("return location.search")
+        for arguments, quote in (("'12", "'"), ('12 "10', '"'), ("12'", "'")):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_program("bitops", arguments),
+                                 f"The page could not run the program: the quote {quote} is "
+                                 "not closed\n")
+                self.assertEqual(self.status(), "none")
+                # No run: the address still names the last one.
+                self.assertEqual(self.browser.execute_script("return location.search"), address)
+
+    def test_each_menu_entry_runs_its_own_program(self):
+        labels = self.browser.execute_script(
+            "return [...document.querySelectorAll('#program option')].map((o) => o.text)")
+        self.assertEqual(labels, ["showbits", "bitops", "bitshift", "cardaccess", "deckdeal",
+                                  "unionview"])
+        for label in labels:
+            with self.subTest(entry=label):
+                Select(self.element("program")).select_by_visible_text(label)
+                field = self.element("arguments")
+                field.clear()
+                field.send_keys("--version", Keys.ENTER)
+                self.wait_for(lambda: self.status() == "0")
+                self.assertTrue(self.pane().startswith(f"{label} (bitcraft) "), self.pane())
+
+    def test_address_follows_each_run(self):
+        self.run_program("bitops", "12 10")
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?program=bitops&args=12+10")
+        self.run_program("unionview", "--bytes 1 0x1p+3")
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?program=unionview&args=--bytes+1+0x1p%2B3")
+        # That address runs it again.
+        self.open_page(self.browser.current_url)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.field(), "--bytes 1 0x1p+3")
+        self.assertEqual(self.pane(), real_output("unionview", ["--bytes", "1", "0x1p+3"])[0])
+        self.open_page(self.url)
+
     def test_works_offline_once_loaded(self):
         # A link that names a program runs it as the page loads.
         browser = start_browser(tempfile.mkdtemp(dir=self.profile.name))
@@ -241,20 +395,226 @@ class Page(unittest.TestCase):
             browser.quit()
 
 
+class BitEditor(PageTest):
+    """The bit editor, driven as a learner drives it."""
+
+    def test_flipping_a_bit_rewrites_the_operand_and_runs_again(self):
+        # (program, arguments, row, bit, arguments after the flip)
+        cases = [
+            ("showbits", "42 0x2A --hex", "operand 2", 7, "42 0xAA --hex"),
+            ("showbits", "-1", "operand 1", 0, "-2"),
+            ("bitops", "", "A", 0, "65534 1"),
+            ("bitops", "--width=8  12 0b0000'1010", "B", 7, "--width=8  12 0b1000'1010"),
+            ("bitshift", "", "VALUE", 0, "961"),
+            ("bitshift", "--width=64 1 63", "VALUE", 63, "--width=64 9223372036854775809 63"),
+            ("unionview", "", "INTEGER", 31, "-2147483548"),
+            ("unionview", "0x64 2.5", "INTEGER", 31, "-0x7FFFFF9C 2.5"),
+            ("unionview", "--bytes 1 inf", "DOUBLE", 63, "--bytes 1 -- -inf"),
+            ("unionview", "1 0x1p+3", "DOUBLE", 51, "1 0x1.8p+3"),
+        ]
+        for program, arguments, row, bit, rewritten in cases:
+            with self.subTest(program=program, arguments=arguments, row=row, bit=bit):
+                self.run_program(program, arguments)
+                self.flip(row, bit)
+                self.assertEqual(self.field(), rewritten)
+                words = rewritten.split()
+                output, status = real_output(program, words)
+                self.assertEqual(self.pane(), output)
+                self.assertEqual(self.status(), str(status))
+
+    def test_rows_name_each_bit_and_show_the_operands(self):
+        self.run_program("showbits", "5 x 0b11")
+        # A word that is not a literal has no row.
+        self.assertEqual(self.rows(), ["operand 1", "operand 3"])
+        self.assertEqual(self.pressed("operand 3"), "0" * 30 + "11")
+        self.assertEqual(self.toggle("operand 1", 2).get_attribute("aria-pressed"), "true")
+        self.run_program("bitops", "--width=16")
+        self.assertEqual([self.pressed(row) for row in self.rows()], ["1" * 16, "0" * 15 + "1"])
+        self.run_program("unionview", "")
+        self.assertEqual(self.rows(), ["INTEGER", "DOUBLE"])
+        self.assertEqual(self.pressed("DOUBLE"), format(0x4059000000000000, "064b"))
+        self.assertEqual(self.browser.execute_script(
+            "return [...document.querySelectorAll('#editor-rows .field-name')]"
+            ".map((f) => f.textContent)"), ["sign", "exponent", "fraction"])
+        self.run_program("cardaccess", "")
+        self.assertFalse(self.element("editor").is_displayed(), "no operands, no editor")
+
+    def test_double_sign_bit(self):
+        self.run_program("unionview", "")
+        self.flip("DOUBLE", 63)
+        self.assertEqual(self.field(), "100 -0x1.9p+6")
+        self.assertEqual(self.pane().splitlines()[-1], "-100.000000")
+
+    def test_count_rewrites_the_count(self):
+        self.run_program("bitshift", "0x3C0")
+        count = self.element("count")
+        self.assertEqual(count.get_attribute("value"), "8")
+        self.assertEqual(count.get_attribute("max"), "31")
+        count.clear()
+        count.send_keys("3", Keys.ENTER)
+        self.wait_for(lambda: self.field() == "0x3C0 3")
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(), golden("bitshift_960_3.txt"))
+
+    def test_keyboard_moves_along_a_row_and_flips(self):
+        self.run_program("bitops", "12 10")
+        self.element("run").send_keys(Keys.TAB)
+        first = self.browser.switch_to.active_element
+        self.assertEqual(first.get_attribute("aria-label"), "bit 31 of A")
+        # One tab stop for each row.
+        first.send_keys(Keys.TAB)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("aria-label"),
+                         "bit 31 of B")
+        first.send_keys(Keys.END)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("aria-label"),
+                         "bit 0 of A")
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+        focused = self.browser.switch_to.active_element
+        self.assertEqual(focused.get_attribute("aria-label"), "bit 1 of A")
+        self.assertEqual(focused.get_attribute("tabindex"), "0")
+        focused.send_keys(Keys.SPACE)
+        self.wait_for(lambda: self.field() == "14 10")
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(), real_output("bitops", ["14", "10"])[0])
+        # The focus stays on the toggle, which now shows the new bit.
+        focused = self.browser.switch_to.active_element
+        self.assertEqual(focused.get_attribute("aria-label"), "bit 1 of A")
+        self.assertEqual(focused.get_attribute("aria-pressed"), "true")
+        focused.send_keys(Keys.ARROW_RIGHT)
+        focused = self.browser.switch_to.active_element
+        self.assertEqual(focused.get_attribute("aria-label"), "bit 0 of A")
+        focused.send_keys(Keys.HOME)
+        self.assertEqual(self.browser.switch_to.active_element.get_attribute("aria-label"),
+                         "bit 31 of A")
+        self.browser.switch_to.active_element.send_keys(Keys.ENTER)
+        self.wait_for(lambda: self.field() == "2147483662 10")
+
+
+class Accessibility(PageTest):
+    """axe-core finds no WCAG 2.0 or 2.1 A or AA violation in any state."""
+
+    def check(self, state):
+        with self.subTest(state=state):
+            violations = axe_violations(self.browser)
+            self.assertEqual(violations, [], "\n".join(
+                f"{v['id']}: {v['help']} {v['targets']}" for v in violations))
+
+    def test_axe_in_every_state(self):
+        self.check("the empty page")
+        self.run_program("bitops", "12 10")
+        self.check("after a run")
+        self.run_program("showbits")
+        self.assertEqual(self.status(), "waiting for standard input")
+        self.check("showbits waiting for input")
+        self.run_program("deckdeal", "--seed=1")
+        self.assertTrue(self.element("bias").is_displayed())
+        self.check("deckdeal's picture shown")
+        self.run_program("showbits", "--width=64 1 -1")
+        self.assertEqual(len(self.rows()), 2)
+        self.check("the bit editor with 64-bit rows")
+        self.run_program("unionview", "")
+        self.check("the bit editor with the double's fields")
+
+
+class PhoneWidth(PageTest):
+    """At 390 CSS pixels the page never scrolls sideways, and every toggle
+    is a target of at least 24 by 24."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Headless Chromium keeps its window at least 500 pixels wide: the
+        # phone's viewport is emulated instead.
+        cls.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        cls.open_page(cls.url)
+
+    def assert_fits(self):
+        width = self.browser.execute_script(
+            "return [document.documentElement.scrollWidth, innerWidth]")
+        self.assertLessEqual(width[0], width[1], "the page scrolls sideways")
+
+    def test_page_fits_and_targets_are_large_enough(self):
+        self.assertEqual(self.browser.execute_script("return innerWidth"), 390)
+        self.assert_fits()
+        for program, arguments in (("showbits", "--width=64 --hex --octal --signed 1 -1"),
+                                   ("bitops", "--width=64"), ("unionview", ""),
+                                   ("deckdeal", "--seed=1"), ("bitshift", "--help")):
+            with self.subTest(program=program, arguments=arguments):
+                self.run_program(program, arguments)
+                self.assert_fits()
+                smallest = self.browser.execute_script("""
+                    const sizes = [...document.querySelectorAll('#editor-rows button.bit')]
+                        .map((b) => b.getBoundingClientRect())
+                        .map((r) => Math.min(r.width, r.height));
+                    return sizes.length === 0 ? null : Math.min(...sizes);""")
+                if smallest is not None:
+                    self.assertGreaterEqual(smallest, 24)
+        if SCREENSHOT_DIR is not None:
+            self.run_program("bitops", "12 10")
+            self.browser.execute_script(
+                "document.getElementById('command').scrollIntoView({block: 'start'})")
+            self.browser.save_screenshot(str(SCREENSHOT_DIR / "page_editor_390.png"))
+
+
+class FirstOutput(PageTest):
+    """The time from navigation to the first output for a link that runs
+    bitops 12 10, against a floor page of the same site, alternated in one
+    browser session: the link's median within 1.5 times the floor's."""
+
+    RUNS = 11
+
+    def first_output(self, url):
+        self.browser.get(url)
+        return self.wait_for(lambda: self.browser.execute_script(
+            "return window.bitcraftFirstOutput"))
+
+    def test_first_output_within_one_and_a_half_times_the_floor(self):
+        link = f"{self.url}?program=bitops&args=12+10"
+        floor = f"{self.site}/floor.html"
+        self.first_output(link)  # warm, as a second visit is
+        self.first_output(floor)
+        times = {link: [], floor: []}
+        for _ in range(self.RUNS):
+            for url in (link, floor):
+                times[url].append(self.first_output(url))
+        self.browser.get(link)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(), golden("bitops_12_10.txt"))
+        # Where the time goes, for the record: each file's fetch, from
+        # navigation.
+        where = self.browser.execute_script("""
+            return performance.getEntriesByType('resource').map((e) =>
+                `${e.name.split('/').pop()} ${e.startTime.toFixed(1)}-${e.responseEnd.toFixed(1)}`)
+              .concat(performance.getEntriesByType('mark').map((m) => `${m.name} ${m.startTime.toFixed(1)}`))
+              .concat([`first output ${window.bitcraftFirstOutput.toFixed(1)}`]);""")
+        link_median = statistics.median(times[link])
+        floor_median = statistics.median(times[floor])
+        print(f"\nfirst output, median of {self.RUNS}: link {link_median:.1f} ms, "
+              f"floor {floor_median:.1f} ms, ratio {link_median / floor_median:.2f}\n"
+              f"link: {sorted(round(t, 1) for t in times[link])}\n"
+              f"floor: {sorted(round(t, 1) for t in times[floor])}\n"
+              "one link load, ms from navigation: " + "; ".join(where), file=sys.stderr)
+        self.assertLessEqual(link_median, 1.5 * floor_median)
+
+
 def main():
-    global SITE_DIR, SCREENSHOT
+    global SITE_DIR, SCREENSHOT_DIR
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     SITE_DIR = pathlib.Path(sys.argv[1])
-    SCREENSHOT = pathlib.Path(sys.argv[2]) if len(sys.argv) == 3 else None
+    SCREENSHOT_DIR = pathlib.Path(sys.argv[2]) if len(sys.argv) == 3 else None
     missing = [what for what, there in (("python3-selenium", webdriver is not None),
                                         ("chromium", shutil.which("chromium")),
                                         ("chromium-driver", shutil.which("chromedriver")))
                if not there]
+    if webdriver is not None and not AXE.exists():
+        sys.exit(f"needs axe-core: run 'npm ci' in {AXE.parents[2]}")
     if missing:
         print(f"needs {', '.join(missing)} (apt-get install {' '.join(missing)})")
         sys.exit(1 if os.environ.get("BITCRAFT_REQUIRE_BROWSER") else SKIPPED)
-    unittest.main(argv=[sys.argv[0], "-v"])
+    # BROWSER_TESTS, when set, names the tests to run (Page, BitEditor.test_...).
+    unittest.main(argv=[sys.argv[0], "-v", *os.environ.get("BROWSER_TESTS", "").split()])
 
 
 if __name__ == "__main__":

@@ -1,9 +1,16 @@
-// Runs the six programs, compiled to WebAssembly, with a WASI library for
-// browsers: standard output and standard error go to one pane in the order
-// they were written, as on a terminal, and showbits' prompt gets an input line.
-import { ConsoleStdout, File, OpenFile, WASI, WASIProcExit } from './browser_wasi_shim/index.js';
+// The page: the program chosen and its arguments, the pane that shows what
+// the program writes, the bit editor, and the address that names the run.
+// The site has this file bundled with its imports into one (see
+// CMakeLists.txt); the loader comes first, so that the module of the program
+// that the address names is on its way before anything else runs.
+import { loadProgram, programAsked, programs } from './program_loader.js';
+import { splitArguments } from './arguments.js';
+import { showRows } from './bit_editor.js';
+import { flipBit, operandRows, setCount } from './operand_rows.js';
+import { runProgram } from './program_run.js';
 
-const programs = ['showbits', 'bitops', 'bitshift', 'cardaccess', 'deckdeal', 'unionview'];
+performance.mark('bitcraft:page-start');  // for the browser test's timeline of a load
+
 const pane = document.getElementById('pane');
 const status = document.getElementById('status');
 const programChoice = document.getElementById('program');
@@ -12,112 +19,10 @@ const inputLine = document.getElementById('input-line');
 const stdinField = document.getElementById('stdin');
 const dealAgain = document.getElementById('deal-again');
 const bias = document.getElementById('bias');
-
-// Every module is fetched and compiled once, when the page loads, so that the
-// page goes on working offline.
-const modules = new Map(programs.map((name) => [
-  name,
-  fetch(`${name}.wasm`).then((response) => {
-    if (!response.ok) {
-      throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
-    }
-    return response.arrayBuffer();
-  }).then((bytes) => WebAssembly.compile(bytes)),
-]));
-
-Promise.all(modules.values()).then(() => {
-  window.bitcraftModulesReady = true;  // for the browser test
-});
-
-// Splits the arguments at blanks; '' or "" quote an argument that holds
-// blanks or is empty.
-function splitArguments(text) {
-  const words = [];
-  let word = null;
-  let quote = null;
-  for (const c of text) {
-    if (quote !== null) {
-      if (c === quote) {
-        quote = null;
-      } else {
-        word += c;
-      }
-    } else if (c === "'" || c === '"') {
-      quote = c;
-      word ??= '';
-    } else if (/\s/.test(c)) {
-      if (word !== null) {
-        words.push(word);
-        word = null;
-      }
-    } else {
-      word = (word ?? '') + c;
-    }
-  }
-  if (quote !== null) {
-    throw new Error(`the quote ${quote} is not closed`);
-  }
-  if (word !== null) {
-    words.push(word);
-  }
-  return words;
-}
-
-// Thrown from the first read of standard input when no input was given yet:
-// the run stops there, and the page asks for the input line.
-class InputWanted extends Error {}
-
-// Standard input: the bytes given, or, when input is null, a stream whose
-// first read stops the run. Its first read is where a terminal would echo
-// the typed line.
-class StandardInput extends OpenFile {
-  constructor(input, onFirstRead) {
-    super(new File(new TextEncoder().encode(input ?? '')));
-    this.waiting = input === null;
-    this.onFirstRead = onFirstRead;
-  }
-
-  fd_read(size) {
-    if (this.onFirstRead !== null) {
-      this.onFirstRead();
-      this.onFirstRead = null;
-    }
-    if (this.waiting) {
-      throw new InputWanted();
-    }
-    return super.fd_read(size);
-  }
-}
-
-// Runs one program to its end, or to its first read when input is null.
-// Returns the pieces written, in order ({kind, text}: stdout, stderr or
-// echo), and the exit status, null when it stopped to read.
-async function run(name, args, input) {
-  const module = await modules.get(name);
-  const pieces = [];
-  const decoders = { stdout: new TextDecoder(), stderr: new TextDecoder() };
-  const writer = (kind) => new ConsoleStdout((bytes) => {
-    pieces.push({ kind, text: decoders[kind].decode(bytes, { stream: true }) });
-  });
-  const stdin = new StandardInput(input, () => {
-    if (input !== null) {
-      pieces.push({ kind: 'echo', text: input });
-    }
-  });
-  const wasi = new WASI([name, ...args], [], [stdin, writer('stdout'), writer('stderr')]);
-  const instance = await WebAssembly.instantiate(module, {
-    wasi_snapshot_preview1: wasi.wasiImport,
-  });
-  let exitStatus = null;
-  try {
-    exitStatus = wasi.start(instance);
-  } catch (error) {
-    if (!(error instanceof InputWanted)) {
-      throw error;
-    }
-  }
-  return { pieces, exitStatus };
-}
+const editor = document.getElementById('editor');
+const editorRows = document.getElementById('editor-rows');
+const countControl = document.getElementById('count-control');
+const countField = document.getElementById('count');
 
 function show(pieces) {
   pane.replaceChildren(...pieces.map(({ kind, text }) => {
@@ -130,20 +35,45 @@ function show(pieces) {
     return span;
   }));
   if (window.bitcraftFirstOutput === undefined) {
-    // For the browser test: milliseconds from the page's load to its first
-    // output.
+    // For the browser test: milliseconds from navigation to the first output.
     window.bitcraftFirstOutput = performance.now();
+  }
+}
+
+// The address names what is on the screen, so that it can be shared.
+function followInAddress(name, text) {
+  const query = new URLSearchParams({ program: name, args: text });
+  history.replaceState(null, '', `?${query}`);
+}
+
+// The bit editor's rows for what was run.
+function showEditor(name, text) {
+  const shown = operandRows(name, text);
+  editor.hidden = shown === null || (shown.rows.length === 0 && shown.count === null);
+  if (editor.hidden) {
+    editorRows.replaceChildren();
+    return;
+  }
+  showRows(editorRows, shown.rows, (rowName, bit) => {
+    rerun(flipBit(name, argumentsField.value, rowName, bit));
+  });
+  countControl.hidden = shown.count === null;
+  if (shown.count !== null) {
+    countField.max = String(shown.count.largest);
+    countField.value = shown.count.value === null ? '' : String(shown.count.value);
   }
 }
 
 let pending = null;  // the program and arguments waiting for standard input
 
-async function start(name, args) {
+async function start(name, text) {
+  const args = splitArguments(text);
   inputLine.hidden = true;
   pending = null;
   status.textContent = 'running';
-  const result = await run(name, args, null);
+  const result = await runProgram(name, args, null);
   show(result.pieces);
+  followInAddress(name, text);
   if (result.exitStatus === null) {
     pending = { name, args };
     status.textContent = 'waiting for standard input';
@@ -153,13 +83,14 @@ async function start(name, args) {
   } else {
     status.textContent = String(result.exitStatus);
   }
+  showEditor(name, text);
 }
 
 async function finish(line) {
   const { name, args } = pending;
   pending = null;
   inputLine.hidden = true;
-  const result = await run(name, args, `${line}\n`);
+  const result = await runProgram(name, args, `${line}\n`);
   show(result.pieces);
   status.textContent = String(result.exitStatus);
   argumentsField.focus();
@@ -173,8 +104,12 @@ function report(error) {
   status.textContent = 'none';
 }
 
-function typedArguments() {
-  return splitArguments(argumentsField.value);
+// The arguments rewritten by the editor: into the field, and run at once.
+function rerun(text) {
+  if (text !== null) {
+    argumentsField.value = text;
+    start(programChoice.value, text).catch(report);
+  }
 }
 
 function showExtras() {
@@ -185,7 +120,7 @@ function showExtras() {
 
 document.getElementById('command').addEventListener('submit', (event) => {
   event.preventDefault();
-  Promise.resolve().then(() => start(programChoice.value, typedArguments())).catch(report);
+  start(programChoice.value, argumentsField.value).catch(report);
 });
 
 inputLine.addEventListener('submit', (event) => {
@@ -199,20 +134,42 @@ inputLine.addEventListener('submit', (event) => {
 // arguments.
 dealAgain.addEventListener('click', () => {
   const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-  const others = typedArguments().filter((word) => !word.startsWith('--seed'));
+  let others;
+  try {
+    others = splitArguments(argumentsField.value).filter((word) => !word.startsWith('--seed'));
+  } catch (error) {
+    report(error);
+    return;
+  }
   argumentsField.value = [...others, `--seed=${seed}`].join(' ');
-  start('deckdeal', typedArguments()).catch(report);
+  start('deckdeal', argumentsField.value).catch(report);
 });
 
-programChoice.addEventListener('change', showExtras);
+countField.addEventListener('change', () => {
+  if (countField.validity.valid && countField.value !== '') {
+    rerun(setCount(programChoice.value, argumentsField.value, Number(countField.value)));
+  }
+});
+
+programChoice.addEventListener('change', () => {
+  showExtras();
+  showEditor(programChoice.value, argumentsField.value);
+});
 
 // A link can name a program and its arguments, which then run at once:
-// index.html?program=bitops&args=12+10.
+// index.html?program=bitops&args=12+10. That program's module comes first;
+// the others follow once it has shown its output, so that the page goes on
+// working offline.
 const asked = new URLSearchParams(window.location.search);
-if (programs.includes(asked.get('program'))) {
-  programChoice.value = asked.get('program');
+const first = programAsked(window.location.search);
+let firstRun = Promise.resolve();
+if (first !== null) {
+  programChoice.value = first;
   argumentsField.value = asked.get('args') ?? '';
-  Promise.resolve().then(() => start(programChoice.value, typedArguments())).catch(report);
+  firstRun = start(first, argumentsField.value).catch(report);
 }
 showExtras();
+firstRun.then(() => Promise.all(programs.map(loadProgram))).then(() => {
+  window.bitcraftModulesReady = true;  // for the browser test
+});
 document.documentElement.dataset.ready = 'true';

@@ -1,0 +1,93 @@
+// Reading and writing the programs' literals.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import {
+  decimalStyle, numberOfBits, readDouble, readSigned, readUnsigned, writeDouble, writeSigned,
+  writeUnsigned,
+} from '../../web/literals.js';
+
+test('integer literals read as the programs read their operands', () => {
+  // [text, width, value or null when refused]
+  const cases = [
+    ['42', 32, 42n], ['0x2A', 32, 42n], ['0X2a', 32, 42n], ['052', 32, 42n], ['0b101010', 32, 42n],
+    ["0b0010'1010", 32, 42n], ["1'000", 32, 1000n], ['0', 32, 0n], ["0'7", 32, 7n],
+    ['-1', 32, 0xffffffffn], ['-1', 8, 0xffn], ['+7', 8, 7n], ['255', 8, 255n], ['256', 8, null],
+    ['18446744073709551615', 64, (1n << 64n) - 1n], ['4294967296', 32, null],
+    ['', 32, null], ['-', 32, null], ['0x', 32, null], ['08', 32, null], ['0b2', 32, null],
+    ["1''0", 32, null], ["'1", 32, null], ["1'", 32, null], ['1 ', 32, null], ['12x', 32, null],
+    ['--1', 32, null], ['0x-1', 32, null],
+  ];
+  for (const [text, width, value] of cases) {
+    assert.equal(readUnsigned(text, width)?.value ?? null, value, `${text} at ${width} bits`);
+  }
+});
+
+test('unionview reads its INTEGER as a signed 32-bit number', () => {
+  const cases = [['100', 100n], ['-2147483648', -2147483648n], ['2147483647', 2147483647n],
+    ['2147483648', null], ['-2147483649', null], ['-0x80000000', -2147483648n], ['0xFFFFFFFF', null]];
+  for (const [text, value] of cases) {
+    assert.equal(readSigned(text, 32)?.value ?? null, value, text);
+  }
+});
+
+test('a rewritten integer keeps the look of the one it replaces', () => {
+  // [the literal, the new value, as written]
+  const unsigned = [
+    ['42', 43n, '43'], ['0x2A', 0xAAn, '0xAA'], ['0x2a', 0xABn, '0xab'], ['0X2A', 0x2Bn, '0X2B'],
+    ['0b101010', 0b101011n, '0b101011'], ['0b0010', 0b0011n, '0b0011'],
+    ["0b0010'1010", 0b1_0010_1010n, "0b1'0010'1010"], ["1'000", 1001n, "1'001"],
+    ['052', 43n, '43'],  // octal is written back in decimal
+    ['-1', 0xfffffffen, '-2'], ['-1', 0n, '0'], ['-0x1', 0xfffffff0n, '-0x10'],
+  ];
+  for (const [text, value, written] of unsigned) {
+    const { style } = readUnsigned(text, 32);
+    assert.equal(writeUnsigned(value, 32, style), written, `${text} -> ${value}`);
+  }
+  const signed = [['100', -2147483548n, '-2147483548'], ['0x64', -2147483548n, '-0x7FFFFF9C'],
+    ['-5', 5n, '5']];
+  for (const [text, value, written] of signed) {
+    assert.equal(writeSigned(value, readSigned(text, 32).style), written, `${text} -> ${value}`);
+  }
+  assert.equal(writeUnsigned(65534n, 32, decimalStyle), '65534');
+});
+
+test('floating-point numbers read as strtod reads them', () => {
+  // [text, the double's bits or null when refused]
+  const cases = [
+    ['100.0', 0x4059000000000000n], ['100', 0x4059000000000000n], ['-0x1.9p+6', 0xc059000000000000n],
+    ['0x1p-3', 0x3fc0000000000000n], ['0X1P-3', 0x3fc0000000000000n], ['.5', 0x3fe0000000000000n],
+    ['5.', 0x4014000000000000n], ['2.5e0', 0x4004000000000000n], ['0x.8', 0x3fe0000000000000n],
+    ['0.1', 0x3fb999999999999an], ['-0', 0x8000000000000000n], ['1e-320', 0x00000000000007e8n],
+    // Hexadecimal digits beyond 53 bits round to nearest, ties to even.
+    ['0x1.00000000000008p0', 0x3ff0000000000000n], ['0x1.00000000000018p0', 0x3ff0000000000002n],
+    ['0x1.fffffffffffff8p0', 0x4000000000000000n], ['0x1p-1074', 1n], ['0x1p-1075', 0n],
+    ['0x1.8p-1075', 1n], ['0x1.fffffffffffffp+1023', 0x7fefffffffffffffn],
+    ['inf', 0x7ff0000000000000n], ['-Infinity', 0xfff0000000000000n],
+    ['nan', 0x7ff8000000000000n], ['-nan', 0x7ff8000000000000n], ['NaN(123)', 0x7ff8000000000000n],
+    ['1e309', null], ['0x1p1024', null], ['-1e400', null], ['', null], [' 1', null], ['1 ', null],
+    ['0x', null], ['1e', null], ['.', null], ['0b1', null], ['1_0', null], ['infinit', null],
+  ];
+  for (const [text, bits] of cases) {
+    assert.equal(readDouble(text), bits, text);
+  }
+});
+
+test('a double is written as a literal that names its bits', () => {
+  const cases = [
+    [0xc059000000000000n, '-0x1.9p+6'], [0x4059000000000000n, '0x1.9p+6'], [0x3fc0000000000000n, '0x1p-3'],
+    [0n, '0x0p+0'], [0x8000000000000000n, '-0x0p+0'], [1n, '0x0.0000000000001p-1022'],
+    [0x7ff0000000000000n, 'inf'], [0xfff0000000000000n, '-inf'], [0x7ff8000000000000n, 'nan'],
+    [0xfff8000000000001n, 'nan'],
+  ];
+  for (const [bits, written] of cases) {
+    assert.equal(writeDouble(bits), written, bits.toString(16));
+  }
+  // Read back, every double but a NaN gives its own bits again.
+  const samples = [0x3fb999999999999an, 0x7fefffffffffffffn, 0x0010000000000000n, 0x000fffffffffffffn,
+    0x8000000000000001n, 0xc059000000000000n, 0x4059000000000001n];
+  for (const bits of samples) {
+    assert.equal(readDouble(writeDouble(bits)), bits, writeDouble(bits));
+  }
+  assert.equal(numberOfBits(0xc059000000000000n), -100);
+});

@@ -1,0 +1,47 @@
+// Finds the operands and the word width in a program's arguments, as the
+// programs' own command-line handling finds them: the first -- ends the
+// options; a word that does not start with -, or is -, or starts with -.
+// or - and a digit (-1) is an operand wherever it stands; --width=N or
+// --width N (or an unambiguous prefix, --w=8) sets the width.
+
+// Whether the word is an operand where options are still read.
+export function isOperand(word) {
+  return !word.startsWith('-') || word === '-' || /^-[.0-9]/.test(word);
+}
+
+// The long options that take an argument, by program: of the options known
+// here only --width does. Any other --name is taken for a flag, so that an
+// option unknown to this page does not hide the operands.
+const widthPrograms = new Set(['showbits', 'bitops', 'bitshift']);
+
+// Returns {width, operands, ended}: the width (32 unless given), the index
+// of each operand word, and the index of the -- that ends the options (or
+// -1). Returns null when the command line is one the program refuses: a
+// width that is not 8, 16, 32 or 64, or one with no value after it.
+export function readCommandLine(program, words) {
+  let width = 32;
+  const operands = [];
+  let ended = -1;
+  for (let i = 0; i < words.length; ++i) {
+    const word = words[i];
+    if (ended < 0 && word === '--') {
+      ended = i;
+    } else if (ended >= 0 || isOperand(word)) {
+      operands.push(i);
+    } else if (widthPrograms.has(program) && /^--w(i(d(t(h)?)?)?)?(=|$)/.test(word)) {
+      const equals = word.indexOf('=');
+      let value;
+      if (equals >= 0) {
+        value = word.slice(equals + 1);
+      } else {
+        ++i;
+        value = words[i];
+      }
+      if (!['8', '16', '32', '64'].includes(value)) {
+        return null;
+      }
+      width = Number(value);
+    }
+  }
+  return { width, operands, ended };
+}
