@@ -1,15 +1,22 @@
 // The page: the program chosen and its arguments, the pane that shows what
 // the program writes, the bit editor, and the address that names the run.
-// The site has this file bundled with its imports into one (see
-// CMakeLists.txt); the loader comes first, so that the module of the program
-// that the address names is on its way before anything else runs.
-import { loadProgram, programAsked, programs } from './program_loader.js';
+// first_output.js loads this module once the program that the address names
+// has shown its output, and starts it with startPage. The site bundles it
+// with its imports.
 import { splitArguments } from './arguments.js';
 import { showRows } from './bit_editor.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
-import { runProgram } from './program_run.js';
+import { showOutput } from './output_pane.js';
 
-performance.mark('bitcraft:page-start');  // for the browser test's timeline of a load
+// The loader and runner of first_output.js, given to startPage: one loader,
+// so that each program's module is fetched and compiled once.
+let runner = null;
+
+// The parts of the page that the first output does not need come as
+// templates (see index.html): in place now, before anything looks them up.
+for (const deferred of document.querySelectorAll('template.deferred')) {
+  deferred.replaceWith(deferred.content);
+}
 
 const pane = document.getElementById('pane');
 const status = document.getElementById('status');
@@ -23,22 +30,6 @@ const editor = document.getElementById('editor');
 const editorRows = document.getElementById('editor-rows');
 const countControl = document.getElementById('count-control');
 const countField = document.getElementById('count');
-
-function show(pieces) {
-  pane.replaceChildren(...pieces.map(({ kind, text }) => {
-    if (kind === 'stdout') {
-      return document.createTextNode(text);
-    }
-    const span = document.createElement('span');
-    span.className = kind;
-    span.textContent = text;
-    return span;
-  }));
-  if (window.bitcraftFirstOutput === undefined) {
-    // For the browser test: milliseconds from navigation to the first output.
-    window.bitcraftFirstOutput = performance.now();
-  }
-}
 
 // The address names what is on the screen, so that it can be shared.
 function followInAddress(name, text) {
@@ -71,8 +62,14 @@ async function start(name, text) {
   inputLine.hidden = true;
   pending = null;
   status.textContent = 'running';
-  const result = await runProgram(name, args, null);
-  show(result.pieces);
+  const result = await runner.runProgram(name, args, null);
+  showOutput(pane, result.pieces);
+  settle(name, text, args, result);
+}
+
+// What follows a run that has shown its output: the address, the input line
+// when the program waits for input, the exit status, the editor's rows.
+function settle(name, text, args, result) {
   followInAddress(name, text);
   if (result.exitStatus === null) {
     pending = { name, args };
@@ -90,8 +87,8 @@ async function finish(line) {
   const { name, args } = pending;
   pending = null;
   inputLine.hidden = true;
-  const result = await runProgram(name, args, `${line}\n`);
-  show(result.pieces);
+  const result = await runner.runProgram(name, args, `${line}\n`);
+  showOutput(pane, result.pieces);
   status.textContent = String(result.exitStatus);
   argumentsField.focus();
 }
@@ -156,20 +153,28 @@ programChoice.addEventListener('change', () => {
   showEditor(programChoice.value, argumentsField.value);
 });
 
-// A link can name a program and its arguments, which then run at once:
-// index.html?program=bitops&args=12+10. That program's module comes first;
-// the others follow once it has shown its output, so that the page goes on
-// working offline.
-const asked = new URLSearchParams(window.location.search);
-const first = programAsked(window.location.search);
-let firstRun = Promise.resolve();
-if (first !== null) {
-  programChoice.value = first;
-  argumentsField.value = asked.get('args') ?? '';
-  firstRun = start(first, argumentsField.value).catch(report);
+// Starts the page, once first_output.js has run what the address names
+// (index.html?program=bitops&args=12+10) and shown its output: the form,
+// the address and the editor follow that run, and the other modules are
+// loaded, so that the page goes on working offline.
+export function startPage(first) {
+  runner = first;
+  first.firstRun.then((run) => {
+    if (run !== null) {
+      programChoice.value = run.name;
+      argumentsField.value = run.text;
+      settle(run.name, run.text, run.args, run.result);
+    }
+  }, (error) => {
+    const asked = new URLSearchParams(window.location.search);
+    programChoice.value = asked.get('program');
+    argumentsField.value = asked.get('args') ?? '';
+    report(error);
+  }).then(() => {
+    showExtras();
+    document.documentElement.dataset.ready = 'true';
+    return Promise.all(first.programs.map(first.loadProgram));
+  }).then(() => {
+    window.bitcraftModulesReady = true;  // for the browser test
+  });
 }
-showExtras();
-firstRun.then(() => Promise.all(programs.map(loadProgram))).then(() => {
-  window.bitcraftModulesReady = true;  // for the browser test
-});
-document.documentElement.dataset.ready = 'true';
