@@ -16,12 +16,13 @@
 # starts in a few hundredths of a second. A lock keeps runs started side by
 # side from starting it twice.
 set -eu
-WINEPREFIX=$1
+# wine takes the prefix by its absolute path only.
+mkdir -p "$1"
+WINEPREFIX=$(cd "$1" && pwd)
 shift
 WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-mkdir -p "$WINEPREFIX"
 {
   flock 9
   # 0: this call started the server (2: one was running already). Neither
