@@ -25,10 +25,11 @@ WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 {
   flock 9
-  # 0: this call started the server (2: one was running already). Neither
+  # 0: this call started the server (2: one was running already); -p60
+  # keeps it 60 seconds after the last program (a bare -p, for ever). Neither
   # it nor the services may keep the lock's descriptor, which would hold the
   # lock for as long as they run.
-  if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+  if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
     wine wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX.lock"
