@@ -30,7 +30,10 @@ export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
   # it nor the services may keep the lock's descriptor, which would hold the
   # lock for as long as they run.
   if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
-    wine wineboot </dev/null >/dev/null 2>&1 9>&-
+    setarch -R wine wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX.lock"
-exec wine "$@"
+# Without address space randomisation: with it, about one start in a few
+# thousand finds the address of Windows' shared user data taken and fails
+# ("failed to map the shared user data"), before the program runs.
+exec setarch -R wine "$@"
