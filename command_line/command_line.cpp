@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "operand.hpp"
@@ -158,6 +159,11 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
   // (rather than setting opterr and reading optopt) keeps two of its variables
   // out of the program, whose start would otherwise look each one up.
   argv[0] = const_cast<char*>(help.name);
+#if defined(_WIN32)
+  // mingw-w64's getopt_long names the C runtime's own array of the arguments,
+  // __argv, of which main was given a copy: the name goes there too.
+  __argv[0] = argv[0];
+#endif
   const OptionTable options = option_table(help);
 
   // Each argument is looked at here first: operands are gathered at the front

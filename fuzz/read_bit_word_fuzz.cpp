@@ -50,12 +50,28 @@ ModelReading model_reading(std::string_view input, WideWord largest_value) {
   return {ReadStatus::ok, word, digits_end};
 }
 
+// A stream that reads the bytes: POSIX's fmemopen, which keeps the fuzzer
+// fast; Windows has none, and there a temporary file (opened in binary mode,
+// so that it reads every byte as it is) holds them.
+std::FILE* stream_reading(std::vector<char>& bytes) {
+#if defined(_WIN32)
+  std::FILE* stream = std::tmpfile();
+  if (stream != nullptr) {
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::rewind(stream);
+  }
+  return stream;
+#else
+  return fmemopen(bytes.data(), bytes.size(), "r");
+#endif
+}
+
 // Whether the reader agrees with the model on the input at one width.
 bool agrees(std::vector<char>& bytes, WideWord largest) {
   const std::string_view input(bytes.data(), bytes.size());
   const ModelReading expected = model_reading(input, largest);
 
-  std::FILE* stream = fmemopen(bytes.data(), bytes.size(), "r");
+  std::FILE* stream = stream_reading(bytes);
   if (stream == nullptr) {
     std::abort();
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -13,9 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 namespace {
 
 bool replay(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A path's own characters are wide on Windows: its narrow form is what the
+  // C library takes there.
+  const std::string name = path.string();
+  std::FILE* file = std::fopen(name.c_str(), "rb");
   if (file == nullptr) {
-    std::perror(path.c_str());
+    std::perror(name.c_str());
     return false;
   }
   std::vector<std::uint8_t> bytes;
@@ -25,11 +29,11 @@ bool replay(const std::filesystem::path& path) {
   const bool read_failed = std::ferror(file) != 0;
   std::fclose(file);
   if (read_failed) {
-    std::fprintf(stderr, "%s: read error\n", path.c_str());
+    std::fprintf(stderr, "%s: read error\n", name.c_str());
     return false;
   }
   // Named first, so that the log of a run that aborts says which input did.
-  std::printf("%s\n", path.c_str());
+  std::printf("%s\n", name.c_str());
   std::fflush(stdout);
   LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
   return true;

@@ -5,8 +5,13 @@ PROGRAM_WRAPPER, when set, is a command prefix (valgrind, or qemu or node for
 another architecture) put in front of every program run. TARGET_BYTE_ORDER
 (big or little) and TARGET_POINTER_BITS (32 or 64) are those of the machine
 the programs were built for, by default this one's. TARGET_C_LIBRARY is glibc
-unless it says wasi-libc: the WebAssembly build, whose getopt_long words its
-messages otherwise.
+unless it says wasi-libc (the WebAssembly build) or mingw-w64 (Windows), whose
+getopt_long words its messages otherwise. TARGET_EXECUTABLE_SUFFIX ends each
+program's file name (.exe on Windows).
+
+On Windows standard output and standard error are text streams that end each
+line in CR LF: every run checks that each line does, then reads CR LF as LF,
+so that the expected output is the same everywhere.
 """
 
 import concurrent.futures
@@ -36,6 +41,7 @@ TIMEOUT = 60  # seconds; generous so that runs under valgrind or qemu fit too
 BYTE_ORDER = os.environ.get("TARGET_BYTE_ORDER", sys.byteorder)
 C_LIBRARY = os.environ.get("TARGET_C_LIBRARY", "glibc")
 POINTER_BITS = int(os.environ.get("TARGET_POINTER_BITS", struct.calcsize("P") * 8))
+EXECUTABLE_SUFFIX = os.environ.get("TARGET_EXECUTABLE_SUFFIX", "")
 
 PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
 BIT_PROGRAMS = ("showbits", "bitops", "bitshift")
@@ -47,32 +53,41 @@ PROMPT = b"Enter an unsigned integer: "
 # Cases that need a POSIX feature say so when it is missing.
 # Under WASI, node stands between the program and the process's streams: it
 # reports their failures in its own way, and the program cannot see a
-# terminal, a full device or a closed descriptor as such.
+# terminal, a full device or a closed descriptor as such. A Windows program
+# has consoles, not terminals, no /dev/full, and the C runtime's own
+# descriptors, which wine makes from the Unix ones it is given.
 WASI = C_LIBRARY == "wasi-libc"
-needs_terminals = unittest.skipIf(pty is None or WASI,
-                                  "needs pseudo-terminals (POSIX pty) seen by the program, "
-                                  "not through node's WASI")
-needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full") and not WASI,
+WINDOWS = C_LIBRARY == "mingw-w64"
+NOT_SEEN = (", not through node's WASI" if WASI
+            else ", which a Windows program has not" if WINDOWS else "")
+needs_terminals = unittest.skipIf(pty is None or WASI or WINDOWS,
+                                  "needs pseudo-terminals (POSIX pty) seen by the program"
+                                  + NOT_SEEN)
+needs_dev_full = unittest.skipUnless(os.path.exists("/dev/full") and not (WASI or WINDOWS),
                                      "needs /dev/full, a device that is always full, seen by "
-                                     "the program, not through node's WASI")
-needs_posix = unittest.skipUnless(os.name == "posix" and not WASI,
+                                     "the program" + NOT_SEEN)
+needs_posix = unittest.skipUnless(os.name == "posix" and not (WASI or WINDOWS),
                                   "needs POSIX file descriptors closed in the child, seen by "
-                                  "the program, not through node's WASI")
+                                  "the program" + NOT_SEEN)
 
 
 def getopt_said(kind, option):
     """What getopt_long writes after the program's name, in the wording of the
-    target's C library: glibc's, or wasi-libc's (musl's)."""
+    target's C library: glibc's, wasi-libc's (musl's) or mingw-w64's (BSD's)."""
     name = option.lstrip("-")
-    glibc, wasi_libc = {
-        "unrecognized": (f"unrecognized option '{option}'", f"unrecognized option: {name}"),
-        "invalid": (f"invalid option -- '{name}'", f"unrecognized option: {name}"),
+    glibc, wasi_libc, mingw_w64 = {
+        "unrecognized": (f"unrecognized option '{option}'", f"unrecognized option: {name}",
+                         f"unknown option -- {name}"),
+        "invalid": (f"invalid option -- '{name}'", f"unrecognized option: {name}",
+                    f"unknown option -- {name}"),
         "no argument": (f"option '{option}' doesn't allow an argument",
-                        f"option does not take an argument: {name}"),
+                        f"option does not take an argument: {name}",
+                        f"option doesn't take an argument -- {name}"),
         "needs argument": (f"option '{option}' requires an argument",
-                           f"option requires an argument: {name}"),
+                           f"option requires an argument: {name}",
+                           f"option requires an argument -- {name}"),
     }[kind]
-    return wasi_libc if WASI else glibc
+    return wasi_libc if WASI else mingw_w64 if WINDOWS else glibc
 
 
 def blocked_reading(pid):
@@ -105,7 +120,19 @@ def system_tells_blocked_reads():
 
 
 def command(program, arguments=()):
-    return WRAPPER + [str(BIN_DIR / program), *arguments]
+    return WRAPPER + [str(BIN_DIR / (program + EXECUTABLE_SUFFIX)), *arguments]
+
+
+def from_text_stream(written):
+    """What a program wrote to a text stream, with Windows' CR LF read as LF;
+    fails unless every line there ends in CR LF."""
+    if not WINDOWS:
+        return written
+    *lines, rest = written.split(b"\n")
+    for number, line in enumerate(lines, 1):
+        if not line.endswith(b"\r"):
+            raise AssertionError(f"line {number} does not end in CR LF: {line!r}")
+    return b"".join(line[:-1] + b"\n" for line in lines) + rest
 
 
 def golden_file(program, name=None):
@@ -124,8 +151,13 @@ def golden_file(program, name=None):
 def run(program, arguments=(), stdin=b"", **options):
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("stderr", subprocess.PIPE)
-    return subprocess.run(command(program, arguments), input=stdin, timeout=TIMEOUT,
-                          check=False, **options)
+    result = subprocess.run(command(program, arguments), input=stdin, timeout=TIMEOUT,
+                            check=False, **options)
+    if isinstance(result.stdout, bytes):
+        result.stdout = from_text_stream(result.stdout)
+    if isinstance(result.stderr, bytes):
+        result.stderr = from_text_stream(result.stderr)
+    return result
 
 
 def run_each(program, argument_lists, **options):
@@ -162,7 +194,7 @@ def deal_sample(*args):
     """A deal from the tests' own deck builder; see deal_sample.cpp."""
     sample = subprocess.run(WRAPPER + [os.environ["DEAL_SAMPLE"], *args], capture_output=True,
                             timeout=TIMEOUT, check=True)
-    return sample.stdout
+    return from_text_stream(sample.stdout)
 
 
 def every_card():
