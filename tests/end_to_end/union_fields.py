@@ -6,7 +6,7 @@ import math
 import struct
 import unittest
 
-from end_to_end.common import BYTE_ORDER, WASI, run
+from end_to_end.common import BYTE_ORDER, C_LIBRARY, WASI, run
 
 # (DOUBLE as given, its 64-bit pattern, the value line that --fields writes)
 DOUBLES = [
@@ -72,7 +72,9 @@ def readings(pattern):
     number = struct.unpack("<d", pattern.to_bytes(8, "little"))[0]
     sign = "-" if pattern >> 63 else ""
     if math.isnan(number):
-        return integer, sign + "nan"
+        # mingw-w64's printf writes a NaN without its sign; the fields line
+        # still shows it.
+        return integer, ("" if C_LIBRARY == "mingw-w64" else sign) + "nan"
     if math.isinf(number):
         return integer, sign + "inf"
     return integer, f"{number:f}"
