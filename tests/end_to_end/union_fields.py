@@ -3,6 +3,7 @@ that they make, against a model written here from the layout of IEEE 754's
 binary64 and the target's byte order."""
 
 import math
+import os
 import struct
 import unittest
 
@@ -33,12 +34,19 @@ DOUBLES = [
      "value: normal, (-1)^0 * 1.9999999999999998 * 2^(2046 - 1023)"),
     ("inf", 0x7FF0_0000_0000_0000, "value: infinity, (-1)^0 * infinity"),
     ("-inf", 0xFFF0_0000_0000_0000, "value: infinity, (-1)^1 * infinity"),
-    ("nan", 0x7FF8_0000_0000_0000, "value: NaN, quiet"),
 ]
+# The NaN that strtod makes of "nan": where MIPS's older encoding holds, its
+# fraction's top bit is clear and every other bit set, which the value line
+# names by the bit, as everywhere.
+if os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips":
+    NAN_PATTERN, NAN_LINE = 0x7FF7_FFFF_FFFF_FFFF, "value: NaN, signalling"
+else:
+    NAN_PATTERN, NAN_LINE = 0x7FF8_0000_0000_0000, "value: NaN, quiet"
+DOUBLES.append(("nan", NAN_PATTERN, NAN_LINE))
 # A NaN's sign is no part of its value line. wasi-libc's strtod drops the sign
 # of -nan, so there it is left out.
 if not WASI:
-    DOUBLES.append(("-nan", 0xFFF8_0000_0000_0000, "value: NaN, quiet"))
+    DOUBLES.append(("-nan", NAN_PATTERN | 1 << 63, NAN_LINE))
 
 # Integers whose store leaves patterns of every class on one byte order or
 # the other: the integer covers the low half of the pattern where the least
