@@ -230,13 +230,17 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
 
 namespace {
 
-// Says why an operand was refused.
+// Says why an operand was refused; a range's message ends with the reason
+// that bounds it, where one is given.
 void refuse_operand(const char* program, const char* operand, OperandStatus status, long long least,
-                    unsigned long long largest) {
+                    unsigned long long largest, const char* reason = nullptr) {
   if (status == OperandStatus::not_a_literal) {
     write_message("%s: '%s' is not an integer literal\n", program, operand);
-  } else {
+  } else if (reason == nullptr) {
     write_message("%s: '%s' is out of range (%lld to %llu)\n", program, operand, least, largest);
+  } else {
+    write_message("%s: '%s' is out of range (%lld to %llu): %s\n", program, operand, least, largest,
+                  reason);
   }
 }
 
@@ -260,12 +264,11 @@ std::optional<WideWord> bounded_operand_value(const char* program, const char* o
   if (reading.status == OperandStatus::ok && reading.value <= largest) {
     return reading.value;
   }
-  if (reading.status == OperandStatus::not_a_literal) {
-    refuse_operand(program, operand, reading.status, 0, largest);
-  } else {
-    write_message("%s: '%s' is out of range (0 to %llu): %s\n", program, operand,
-                  static_cast<unsigned long long>(largest), reason);
-  }
+  // A reading within the 64-bit word but above largest is out of range too.
+  const OperandStatus status = reading.status == OperandStatus::not_a_literal
+                                   ? OperandStatus::not_a_literal
+                                   : OperandStatus::out_of_range;
+  refuse_operand(program, operand, status, 0, largest, reason);
   return std::nullopt;
 }
 
