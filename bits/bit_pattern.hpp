@@ -35,6 +35,10 @@ WideWord largest_value(const BitView& view);
 // the width.
 void print_bit_line(WideWord value, const BitView& view);
 
+// print_bit_line of an int's 32 bits, whatever the view's width, with the
+// int's own signed value in the decimal column.
+void print_int_bit_line(int value, const BitView& view);
+
 // print_bit_line of a 32-bit word with no columns: the line of the programs as
 // they run with no arguments.
 void print_bit_pattern(BitWord value);

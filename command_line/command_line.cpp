@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "operand.hpp"
 #include "output.hpp"
@@ -255,29 +256,26 @@ std::optional<WideWord> operand_value(const char* program, const char* operand, 
   return std::nullopt;
 }
 
-std::optional<WideWord> bounded_operand_value(const char* program, const char* operand,
-                                              WideWord largest, const char* reason) {
-  // Read as a 64-bit word, so that every number too large meets the check
-  // below, -1 included, and the message names the range allowed, not the
+std::optional<std::int64_t> ranged_operand_value(const char* program, const char* operand,
+                                                 const OperandRange& range) {
+  // Read as a 64-bit signed number, so that every number outside the range
+  // meets the check below, and the message names the range allowed, not the
   // reading's.
-  const OperandReading reading = read_operand(operand, ~WideWord{0});
-  if (reading.status == OperandStatus::ok && reading.value <= largest) {
+  const SignedOperandReading reading =
+      read_signed_operand(operand, std::numeric_limits<std::int64_t>::max());
+  if (reading.status == OperandStatus::ok && reading.value >= range.least &&
+      reading.value <= range.largest) {
     return reading.value;
   }
-  // A reading within the 64-bit word but above largest is out of range too.
-  const OperandStatus status = reading.status == OperandStatus::not_a_literal
-                                   ? OperandStatus::not_a_literal
-                                   : OperandStatus::out_of_range;
-  refuse_operand(program, operand, status, 0, largest, reason);
-  return std::nullopt;
-}
-
-std::optional<std::int64_t> signed_operand_value(const char* program, const char* operand,
-                                                 std::uint64_t largest) {
-  const SignedOperandReading reading = read_signed_operand(operand, largest);
-  if (reading.status == OperandStatus::ok) {
-    return reading.value;
+  if (reading.status == OperandStatus::not_a_literal) {
+    refuse_operand(program, operand, reading.status, 0, 0);
+    return std::nullopt;
   }
-  refuse_operand(program, operand, reading.status, -static_cast<long long>(largest) - 1, largest);
+  // Beyond 64 bits, the sign tells which end was passed.
+  const bool below =
+      reading.status == OperandStatus::ok ? reading.value < range.least : operand[0] == '-';
+  refuse_operand(program, operand, OperandStatus::out_of_range, range.least,
+                 static_cast<unsigned long long>(range.largest),
+                 below ? range.below_reason : range.above_reason);
   return std::nullopt;
 }

@@ -77,18 +77,21 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help);
 // largest; else nothing, after a line on standard error that quotes it.
 std::optional<WideWord> operand_value(const char* program, const char* operand, WideWord largest);
 
-// The operand's value, read as an integer literal (read_operand) of at most
-// largest, which may be any number; else nothing, after a line on standard
-// error that quotes it and, where it is out of range, names the range and
-// then the reason, which bounds it.
-std::optional<WideWord> bounded_operand_value(const char* program, const char* operand,
-                                              WideWord largest, const char* reason);
+// The numbers that a signed operand may take, and why each end bounds them
+// (nullptr for no reason but the range).
+struct OperandRange {
+  std::int64_t least;
+  std::int64_t largest;  // at least 0
+  const char* below_reason = nullptr;
+  const char* above_reason = nullptr;
+};
 
 // The operand's value, read as a signed integer literal (read_signed_operand)
-// from -largest - 1 to largest; else nothing, after a line on standard error
-// that quotes it.
-std::optional<std::int64_t> signed_operand_value(const char* program, const char* operand,
-                                                 std::uint64_t largest);
+// within the range; else nothing, after a line on standard error that quotes
+// it and, where it is out of range, names the range and then the reason of
+// the end that it passes, however far.
+std::optional<std::int64_t> ranged_operand_value(const char* program, const char* operand,
+                                                 const OperandRange& range);
 
 // Writes the usage error's closing pointer to --help and returns its exit
 // status, 2.

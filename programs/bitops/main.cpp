@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
+#include "operators.hpp"
 #include "output.hpp"
 
 namespace {
@@ -16,6 +18,25 @@ struct Operands {
 };
 
 constexpr Operands built_in = {65535, 1, 15, 241, 139, 199, 21845};
+
+// The program's own options, in the order of their table.
+enum : std::size_t { promote_option };
+
+constexpr std::array<ProgramOption, 1> bitops_options = {{
+    {"promote", nullptr,
+     "at 8 and 16 bits, also show the int that C++ computes\n"
+     "                 before the conversion back to the word\n"},
+}};
+
+// One demonstration's result: its word, then with --promote the int that C++
+// computed before the conversion back to the word.
+void print_result(WideWord result, BitwiseOperator bitwise_operator, WideWord left, WideWord right,
+                  bool promote, const BitView& view) {
+  print_bit_line(result, view);
+  if (promote) {
+    print_promoted(promoted_bitwise_result(bitwise_operator, left, right, view.width), view);
+  }
+}
 
 // The user's A and B for all four, or nothing after a message for each one
 // refused.
@@ -61,11 +82,17 @@ int main(int argc, char** argv) {
           "42, 42u, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"
           "The built-in values need at least 16 bits: 65535 and 21845 do not fit in 8.\n"
           "\n"
+          "C++ promotes words of 8 and 16 bits to int (32 bits) before it applies an\n"
+          "operator, and the int is converted back to the word: ~ of an 8-bit 15 is the\n"
+          "int -16, and 240 once converted. --promote shows that int after each result.\n"
+          "\n"
           "Examples:\n"
           "  bitops 12 10\n"
-          "  bitops --width=8 --hex 0b1100 0b1010\n",
+          "  bitops --width=8 --hex 0b1100 0b1010\n"
+          "  bitops --width=8 --promote 15 1\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",
+      .options = bitops_options,
       .takes_bit_views = true,
       .least_operands = 2,
       .most_operands = 2,
@@ -74,7 +101,11 @@ int main(int argc, char** argv) {
   if (command_line.status != run_program) {
     return command_line.status;
   }
+  const bool promote = command_line.given[promote_option] != nullptr;
   const BitView& view = command_line.view;
+  if (promote && !promotes_to_int("bitops", view.width)) {
+    return usage_error("bitops");
+  }
   if (command_line.operands.empty() && !built_in_fits(view)) {
     return usage_error("bitops");
   }
@@ -88,25 +119,29 @@ int main(int argc, char** argv) {
   print_bit_line(operands->and_left, view);
   print_bit_line(operands->and_right, view);
   write_formatted("using the bitwise AND operator & is\n");
-  print_bit_line(operands->and_left & operands->and_right, view);
+  print_result(operands->and_left & operands->and_right, BitwiseOperator::bitwise_and,
+               operands->and_left, operands->and_right, promote, view);
 
   write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->or_left, view);
   print_bit_line(operands->or_right, view);
   write_formatted("using the bitwise inclusive OR operator | is\n");
-  print_bit_line(operands->or_left | operands->or_right, view);
+  print_result(operands->or_left | operands->or_right, BitwiseOperator::inclusive_or,
+               operands->or_left, operands->or_right, promote, view);
 
   write_formatted("\nThe result of combining the following\n");
   print_bit_line(operands->xor_left, view);
   print_bit_line(operands->xor_right, view);
   write_formatted("using the bitwise exclusive OR operator ^ is\n");
-  print_bit_line(operands->xor_left ^ operands->xor_right, view);
+  print_result(operands->xor_left ^ operands->xor_right, BitwiseOperator::exclusive_or,
+               operands->xor_left, operands->xor_right, promote, view);
 
   // The complement inverts every bit of the word, and no bit beyond it.
   write_formatted("\nThe one's complement of\n");
   print_bit_line(operands->complement, view);
   write_formatted("is\n");
-  print_bit_line(~operands->complement & largest_value(view), view);
+  print_result(~operands->complement & largest_value(view), BitwiseOperator::complement,
+               operands->complement, 0, promote, view);
 
   return finish_output("bitops");
 }

@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
   }
   const auto& operands = command_line.operands;
   const std::optional<std::int64_t> integer =
-      operands.empty() ? 100 : signed_operand_value("unionview", operands[0], 2147483647U);
+      operands.empty() ? 100
+                       : ranged_operand_value("unionview", operands[0], {INT32_MIN, INT32_MAX});
   const std::optional<double> floating =
       operands.size() < 2 ? 100.0 : double_operand_value(operands[1]);
   if (!integer || !floating) {

@@ -9,6 +9,9 @@ from end_to_end.common import (
     PROGRAMS, PROMPT, getopt_said, golden_file, needs_dev_full, project_version, run)
 
 
+PROMOTE_NEEDS_NARROW_WORDS = ("--promote needs --width=8 or --width=16: std::uint8_t and "
+                              "std::uint16_t are promoted to int, std::uint{}_t is not")
+
 # (programs, arguments, the first line on standard error after the program's
 # name)
 USAGE_ERRORS = [
@@ -46,6 +49,14 @@ USAGE_ERRORS = [
     (("bitshift",), ["x", "--rot", "--arith", "99"],
      "--arithmetic and --rotate cannot be combined"),
     (("showbits", "bitops", "unionview"), ["--rotate"], getopt_said("unrecognized", "--rotate")),
+    # Only the words narrower than int are promoted.
+    (("bitops", "bitshift"), ["--promote"], PROMOTE_NEEDS_NARROW_WORDS.format(32)),
+    (("bitops", "bitshift"), ["--prom", "--width=64", "1", "1"],
+     PROMOTE_NEEDS_NARROW_WORDS.format(64)),
+    (("bitshift",), ["--promote", "--rotate", "--width=8", "1"], "--promote and --rotate "
+     "cannot be combined: std::rotl and std::rotr take the word's own type, which is not "
+     "promoted"),
+    (("showbits", "unionview"), ["--promote"], getopt_said("unrecognized", "--promote")),
     (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["--fields"],
      getopt_said("unrecognized", "--fields")),
 ]

@@ -178,6 +178,24 @@ def bits(*groups):
     return "".join(group + " " for group in groups)
 
 
+def bit_line(value, width, signed=False):
+    """A bit line as the programs write it: the decimal, " = ", the bits in
+    groups of eight, each followed by a blank, then any signed reading."""
+    text = format(value, f"0{width}b")
+    groups = "".join(text[i:i + 8] + " " for i in range(0, width, 8))
+    reading = ""
+    if signed:
+        reading = str(value - (1 << width) if value >> (width - 1) else value)
+    return f"{value:7d} = {groups}{reading}\n"
+
+
+def int_line(value, signed=False):
+    """The bit line of an int's 32-bit pattern, its decimal column signed."""
+    pattern = format(value % 2 ** 32, "032b")
+    groups = "".join(pattern[i:i + 8] + " " for i in range(0, 32, 8))
+    return f"{value:7d} = {groups}{value if signed else ''}\n"
+
+
 NOT_A_LITERAL = "is not an integer literal"
 
 

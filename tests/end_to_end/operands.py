@@ -1,9 +1,11 @@
 """The bit programs on the user's own values, in other views and widths."""
 
+import random
 import subprocess
 import unittest
 
-from end_to_end.common import (GOLDEN_DIR, NOT_A_LITERAL, PROMPT, bits, run)
+from end_to_end.common import (GOLDEN_DIR, NOT_A_LITERAL, PROMPT, WRAPPER, bit_line, bits,
+                               int_line, run, run_each)
 
 
 # (arguments, standard output)
@@ -68,6 +70,13 @@ SHOWBITS_OPERAND_REFUSALS = [
      ["'18446744073709551616' is out of range (0 to 18446744073709551615)"]),
 ]
 
+NEGATIVE_COUNT = "a negative shift count is undefined in C++"
+SHIFT_UNDEFINED = {width: f"shifting a std::uint{width}_t by {width} bits or more is undefined "
+                   "in C++" for width in (32, 64)}
+PROMOTED_SHIFT_UNDEFINED = ("a {} is promoted to int, and shifting a 32-bit int by 32 bits or "
+                            "more is undefined in C++")
+INT_RANGE = "(-2147483648 to 2147483647)"
+
 # (program, arguments, standard error after the program's name)
 DEMONSTRATION_REFUSALS = [
     ("bitops", ["1", "x"], f"'x' {NOT_A_LITERAL}\n"),
@@ -76,36 +85,38 @@ DEMONSTRATION_REFUSALS = [
     ("bitops", ["--width=8", "1", "256"], "'256' is out of range (0 to 255)\n"),
     ("bitshift", ["x"], f"'x' {NOT_A_LITERAL}\n"),
     ("bitshift", ["1", "2x"], f"'2x' {NOT_A_LITERAL}\n"),
-    ("bitshift", ["1", "32"], "'32' is out of range (0 to 31): shifting by the word width "
-     "or more is undefined in C++\n"),
-    ("bitshift", ["1", "-1"], "'-1' is out of range (0 to 31): shifting by the word width "
-     "or more is undefined in C++\n"),
-    ("bitshift", ["--width=64", "1", "64"], "'64' is out of range (0 to 63): shifting by the "
-     "word width or more is undefined in C++\n"),
-    ("bitshift", ["--width=8", "1"], "the default count 8 is out of range (0 to 7): shifting "
-     "by the word width or more is undefined in C++; give a COUNT\n"),
-    # The count is bounded by the width, not by the values that fit in it.
-    ("bitshift", ["--width=8", "1", "256"], "'256' is out of range (0 to 7): shifting by the "
-     "word width or more is undefined in C++\n"),
+    ("bitshift", ["1", "32"], f"'32' is out of range (0 to 31): {SHIFT_UNDEFINED[32]}\n"),
+    # A negative count is undefined for a reason of its own.
+    ("bitshift", ["1", "-1"], f"'-1' is out of range (0 to 31): {NEGATIVE_COUNT}\n"),
+    ("bitshift", ["--width=64", "1", "-99999999999999999999999"],
+     f"'-99999999999999999999999' is out of range (0 to 63): {NEGATIVE_COUNT}\n"),
+    ("bitshift", ["--width=64", "1", "64"], f"'64' is out of range (0 to 63): "
+     f"{SHIFT_UNDEFINED[64]}\n"),
+    # A narrow word is promoted to int, so the count's bound is the int's.
+    ("bitshift", ["--width=8", "1", "32"], f"'32' is out of range (0 to 31): "
+     f"{PROMOTED_SHIFT_UNDEFINED.format('std::uint8_t')}\n"),
+    ("bitshift", ["--width=8", "1", "256"], f"'256' is out of range (0 to 31): "
+     f"{PROMOTED_SHIFT_UNDEFINED.format('std::uint8_t')}\n"),
+    ("bitshift", ["--arithmetic", "--width=16", "1", "0x20"], f"'0x20' is out of range "
+     f"(0 to 31): {PROMOTED_SHIFT_UNDEFINED.format('std::int16_t')}\n"),
+    ("bitshift", ["--arithmetic", "1", "32"], "'32' is out of range (0 to 31): shifting a "
+     "std::int32_t by 32 bits or more is undefined in C++\n"),
     # Each refused operand is reported, the count too when the value is refused.
     ("bitshift", ["x", "99"], f"'x' {NOT_A_LITERAL}\nbitshift: '99' is out of range (0 to 31): "
-     "shifting by the word width or more is undefined in C++\n"),
+     f"{SHIFT_UNDEFINED[32]}\n"),
     ("bitshift", ["12x", "3x"], f"'12x' {NOT_A_LITERAL}\nbitshift: '3x' {NOT_A_LITERAL}\n"),
-    ("bitshift", ["--width=8", "300"], "'300' is out of range (0 to 255)\nbitshift: the default "
-     "count 8 is out of range (0 to 7): shifting by the word width or more is undefined in C++; "
-     "give a COUNT\n"),
+    # The default count, 8, is defined at every width.
+    ("bitshift", ["--width=8", "300"], "'300' is out of range (0 to 255)\n"),
     # A count beyond 64 bits names the count's range, not the reading's.
     ("bitshift", ["1", "99999999999999999999999"], "'99999999999999999999999' is out of range "
-     "(0 to 31): shifting by the word width or more is undefined in C++\n"),
-    ("bitshift", ["--arithmetic", "--width=16", "1", "16"], "'16' is out of range (0 to 15): "
-     "shifting by the word width or more is undefined in C++\n"),
-    # A rotation's count has a range of its own, the int that std::rotl takes.
-    ("bitshift", ["--rotate", "1", "2147483648"], "'2147483648' is out of range "
-     "(0 to 2147483647): std::rotl and std::rotr take an int count\n"),
-    ("bitshift", ["--rotate", "--width=64", "1", "-1"], "'-1' is out of range "
-     "(0 to 2147483647): std::rotl and std::rotr take an int count\n"),
+     f"(0 to 31): {SHIFT_UNDEFINED[32]}\n"),
+    # A rotation's count is any int, the type that std::rotl takes.
+    ("bitshift", ["--rotate", "1", "2147483648"], f"'2147483648' is out of range {INT_RANGE}: "
+     "std::rotl and std::rotr take an int count\n"),
+    ("bitshift", ["--rotate", "--width=64", "1", "-2147483649"], f"'-2147483649' is out of "
+     f"range {INT_RANGE}: std::rotl and std::rotr take an int count\n"),
     ("bitshift", ["--rotate", "x", "99999999999999999999999"], f"'x' {NOT_A_LITERAL}\n"
-     "bitshift: '99999999999999999999999' is out of range (0 to 2147483647): std::rotl and "
+     f"bitshift: '99999999999999999999999' is out of range {INT_RANGE}: std::rotl and "
      "std::rotr take an int count\n"),
     ("bitshift", ["--rotate", "--width=8", "300"], "'300' is out of range (0 to 255)\n"),
 ]
@@ -116,6 +127,9 @@ OPERAND_LAYOUTS = [
     ("bitops", ["12", "10"], "bitops_12_10.txt"),
     # The built-in values' largest, 65535, fits in 16 bits.
     ("bitops", ["--width=16"], "bitops_16_bits.txt"),
+    # So do the built-in demonstrations with --promote.
+    ("bitops", ["--width=16", "--promote", "--hex"], "bitops_16_bits_promote.txt"),
+    ("bitshift", ["--width=16", "--promote"], "bitshift_16_bits_promote.txt"),
     ("bitops", ["--width=8", "--hex", "--octal", "--signed", "0b1100", "0b1010"],
      "bitops_8_bits_every_column.txt"),
     ("bitshift", ["960", "3"], "bitshift_960_3.txt"),
@@ -123,6 +137,24 @@ OPERAND_LAYOUTS = [
     # Bits moved past either end of the word are lost.
     ("bitshift", ["--width=8", "--hex", "0xC3", "4"], "bitshift_8_bits_by_4.txt"),
 ]
+
+
+def bitops_output(a, b, width, promote=False, signed=False):
+    """bitops' output for A and B: with --promote each result is followed by
+    the int of the operator applied to the two promoted to int."""
+    def result(word, number):
+        promoted = (f"as int, before the conversion to {width} bits:\n" + int_line(number, signed)
+                    if promote else "")
+        return bit_line(word, width, signed) + promoted
+
+    def combined(name, number):
+        return ("The result of combining the following\n" + bit_line(a, width, signed)
+                + bit_line(b, width, signed) + f"using the bitwise {name} is\n"
+                + result(number % 2 ** width, number))
+
+    return (combined("AND operator &", a & b) + "\n" + combined("inclusive OR operator |", a | b)
+            + "\n" + combined("exclusive OR operator ^", a ^ b) + "\nThe one's complement of\n"
+            + bit_line(a, width, signed) + "is\n" + result(~a % 2 ** width, ~a)).encode()
 
 
 class Operands(unittest.TestCase):
@@ -172,6 +204,25 @@ class Operands(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"{program}: {message}".encode())
                 self.assertEqual(result.returncode, 1)
+
+    def test_bitops_promotes_narrow_words_to_int(self):
+        # The ends of the word, and random pairs; ~ of every one is negative.
+        chosen = random.Random(26)
+        cases = []
+        for width in (8, 16):
+            pairs = [(0, 0), (2 ** width - 1, 2 ** width - 1), (15, 1)]
+            pairs += [(chosen.randrange(2 ** width), chosen.randrange(2 ** width))
+                      for _ in range(4 if WRAPPER else 30)]
+            for a, b in pairs:
+                signed = chosen.random() < 0.5
+                arguments = ["--promote", f"--width={width}", *(["--signed"] if signed else []),
+                             str(a), str(b)]
+                cases.append((arguments, bitops_output(a, b, width, True, signed)))
+        for (arguments, expected), result in zip(cases, run_each("bitops", [c[0] for c in cases])):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
 
     def test_operator_lines_name_the_count(self):
         for count, words in (("0", "0 bit positions"), ("1", "1 bit position"),

@@ -1,35 +1,25 @@
-"""bitshift's arithmetic right shift and rotations, against a model of their
-own: floor division for the signed shift, the bit string turned round for the
-rotations."""
+"""bitshift's shifts and rotations, against a model of their own: products
+and floor division by powers of two for the shifts, the int's 32-bit pattern
+for the promoted ones, the bit string turned round for the rotations."""
 
+import random
 import unittest
 
-from end_to_end.common import GOLDEN_DIR, WRAPPER, run, run_each
+from end_to_end.common import GOLDEN_DIR, WRAPPER, bit_line, int_line, run, run_each
 
-# The counts that a 64-bit word and a rotation take at their ends.
+# The ends of the int that a rotation's count is.
 LARGEST_INT = 2147483647
+LEAST_INT = -2147483648
 
 
-def bit_line(value, width, signed=False):
-    """A bit line as the programs write it: the decimal, " = ", the bits in
-    groups of eight, each followed by a blank, then any signed reading."""
-    text = format(value, f"0{width}b")
-    groups = "".join(text[i:i + 8] + " " for i in range(0, width, 8))
-    reading = ""
-    if signed:
-        reading = str(value - (1 << width) if value >> (width - 1) else value)
-    return f"{value:7d} = {groups}{reading}\n"
+def as_int(number):
+    """The int that C++20 makes of a product modulo 2^32."""
+    number %= 2 ** 32
+    return number - 2 ** 32 if number >= 2 ** 31 else number
 
 
 def count_words(count):
     return "1 bit position" if count == 1 else f"{count} bit positions"
-
-
-def signed_right_shift(value, count, width):
-    """The word read as a signed number, divided by 2^count and rounded toward
-    minus infinity, written back as a word."""
-    signed = value - (1 << width) if value >= 1 << (width - 1) else value
-    return (signed // 2 ** count) % 2 ** width
 
 
 def left_shift(value, count, width):
@@ -44,13 +34,29 @@ def rotated(value, count, width, left):
     return int(text[places:] + text[:places], 2)
 
 
-def arithmetic_output(value, count, width, signed=False):
+def shift_output(value, count, width, arithmetic=False, promote=False, signed=False):
+    """bitshift's output for a shift: at 8 and 16 bits, --promote adds the int
+    that the word (signed with --arithmetic) promoted to int gives."""
+    operand = value - (1 << width) if arithmetic and value >> (width - 1) else value
+    right_operator = ("the right shift operator >> on a signed value is\n" if arithmetic
+                      else "the right shift operator >> is\n")
+    left_int, right_int = as_int(operand * 2 ** count), operand // 2 ** count
+
+    def promoted(number):
+        if not promote:
+            return ""
+        return f"as int, before the conversion to {width} bits:\n" + int_line(number, signed)
+
     return ("\nThe result of left shifting\n" + bit_line(value, width, signed)
             + count_words(count) + " using the left shift operator << is\n"
-            + bit_line(left_shift(value, count, width), width, signed)
+            + bit_line(left_shift(value, count, width), width, signed) + promoted(left_int)
             + "\nThe result of right shifting\n" + bit_line(value, width, signed)
-            + count_words(count) + " using the right shift operator >> on a signed value is\n"
-            + bit_line(signed_right_shift(value, count, width), width, signed)).encode()
+            + count_words(count) + " using " + right_operator
+            + bit_line(right_int % 2 ** width, width, signed) + promoted(right_int)).encode()
+
+
+def arithmetic_output(value, count, width, signed=False):
+    return shift_output(value, count, width, arithmetic=True, signed=signed)
 
 
 def rotation_output(value, count, width):
@@ -89,20 +95,32 @@ class ShiftKinds(unittest.TestCase):
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
-    def test_every_8_bit_value_shifted_arithmetically_by_every_count(self):
-        cases = [(["--arithmetic", "--width=8", str(value), str(count)],
-                  arithmetic_output(value, count, 8))
-                 for value in byte_values() for count in range(8)]
+    def test_every_8_bit_value_shifted_by_counts_up_to_31(self):
+        # The word is promoted to int, so counts up to 31 are defined at 8
+        # bits. Each value takes four counts, which between them run through
+        # 0 to 31, two of them with --promote; the unit tests take every
+        # value with every count in-process.
+        cases = []
+        for arithmetic in (False, True):
+            kind = ["--arithmetic"] if arithmetic else []
+            for value in byte_values():
+                for k in range(4):
+                    count, promote = (value * 5 + k * 8) % 32, k % 2 == 0
+                    cases.append(([*kind, *(["--promote"] if promote else []), "--width=8",
+                                   str(value), str(count)],
+                                  shift_output(value, count, 8, arithmetic, promote)))
         self.check_runs(cases, run_each("bitshift", [arguments for arguments, _ in cases]))
 
-    def test_every_8_bit_value_rotated_by_every_count(self):
-        # Counts of the width and more rotate by the count modulo the width;
-        # the default count, 8, is one of them.
-        cases = [(["--rotate", "--width=8", str(value), str(count)],
-                  rotation_output(value, count, 8))
-                 for value in byte_values() for count in [*range(10), LARGEST_INT]]
-        cases += [(["--rotate", "--width=8", str(value)], rotation_output(value, 8, 8))
-                  for value in byte_values()]
+    def test_random_16_bit_shifts(self):
+        chosen = random.Random(26)
+        cases = []
+        for _ in range(12 if WRAPPER else 60):
+            value, count = chosen.randrange(2 ** 16), chosen.randrange(32)
+            arithmetic, promote, signed = (chosen.random() < 0.5 for _ in range(3))
+            arguments = ([*(["--arithmetic"] if arithmetic else []),
+                          *(["--promote"] if promote else []), *(["--signed"] if signed else []),
+                          "--width=16", str(value), str(count)])
+            cases.append((arguments, shift_output(value, count, 16, arithmetic, promote, signed)))
         self.check_runs(cases, run_each("bitshift", [arguments for arguments, _ in cases]))
 
     def test_wider_words(self):
@@ -112,7 +130,11 @@ class ShiftKinds(unittest.TestCase):
                 for count in (0, 1, 7, width // 2, width - 1):
                     cases.append(([f"--width={width}", "--arithmetic", hex(value), str(count)],
                                   arithmetic_output(value, count, width)))
-                for count in (0, 1, 7, width - 1, width, width + 1, LARGEST_INT):
+                    cases.append(([f"--width={width}", hex(value), str(count)],
+                                  shift_output(value, count, width)))
+                # A negative count rotates the other way, whatever its size.
+                for count in (0, 1, 7, width - 1, width, width + 1, LARGEST_INT, -1, -3,
+                              -width, -width - 1, LEAST_INT, LEAST_INT + 1):
                     cases.append(([f"--width={width}", "--rotate", hex(value), str(count)],
                                   rotation_output(value, count, width)))
         self.check_runs(cases, run_each("bitshift", [arguments for arguments, _ in cases]))
@@ -127,6 +149,8 @@ class ShiftKinds(unittest.TestCase):
             # Options may follow the operands, and be shortened.
             (["-960", "--arith"], arithmetic_output(2 ** 32 - 960, 8, 32)),
             (["--rot", "960"], rotation_output(960, 8, 32)),
+            # The default count is defined at 8 bits too: the int holds the 1.
+            (["--width=8", "--pro", "1"], shift_output(1, 8, 8, promote=True)),
         ]
         self.check_runs(cases, [run("bitshift", arguments) for arguments, _ in cases])
 
