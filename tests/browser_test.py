@@ -464,6 +464,22 @@ class BitEditor(PageTest):
         self.wait_for(lambda: self.status() == "0")
         self.assertEqual(self.pane(), golden("bitshift_960_3.txt"))
 
+    def test_a_rotation_count_may_be_negative(self):
+        self.run_program("bitshift", "--rotate --width=8 150 3")
+        count = self.element("count")
+        self.assertEqual([count.get_attribute("min"), count.get_attribute("max")],
+                         ["-2147483648", "2147483647"])
+        count.clear()
+        count.send_keys("-3", Keys.ENTER)
+        self.wait_for(lambda: self.field() == "--rotate --width=8 150 -3")
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane().splitlines()[3], "-3 bit positions using std::rotl is")
+        # --promote adds lines, not rows.
+        self.run_program("bitshift", "--promote --width=8 150 3")
+        self.assertEqual(self.rows(), ["VALUE"])
+        self.assertEqual(self.pane().splitlines()[6],
+                         "   1200 = 00000000 00000000 00000100 10110000 ")
+
     def test_keyboard_moves_along_a_row_and_flips(self):
         self.run_program("bitops", "12 10")
         self.element("run").send_keys(Keys.TAB)

@@ -14,12 +14,13 @@ export function isOperand(word) {
 // option unknown to this page does not hide the operands.
 const widthPrograms = new Set(['showbits', 'bitops', 'bitshift']);
 
-// Returns {width, operands, ended}: the width (32 unless given), the index
-// of each operand word, and the index of the -- that ends the options (or
-// -1). Returns null when the command line is one the program refuses: a
+// Returns {width, rotate, operands, ended}: the width (32 unless given),
+// whether bitshift was given --rotate, the index of each operand word, and
+// the index of the -- that ends the options (or -1). Returns null when the command line is one the program refuses: a
 // width that is not 8, 16, 32 or 64, or one with no value after it.
 export function readCommandLine(program, words) {
   let width = 32;
+  let rotate = false;
   const operands = [];
   let ended = -1;
   for (let i = 0; i < words.length; ++i) {
@@ -41,7 +42,9 @@ export function readCommandLine(program, words) {
         return null;
       }
       width = Number(value);
+    } else if (program === 'bitshift' && /^--r(o(t(a(t(e)?)?)?)?)?$/.test(word)) {
+      rotate = true;
     }
   }
-  return { width, operands, ended };
+  return { width, rotate, operands, ended };
 }

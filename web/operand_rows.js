@@ -5,7 +5,8 @@
 import { splitWords } from './arguments.js';
 import { readCommandLine, isOperand } from './command_line.js';
 import {
-  decimalStyle, readDouble, readSigned, readUnsigned, writeDouble, writeSigned, writeUnsigned,
+  decimalStyle, readDouble, readIntegerLiteral, readSigned, readUnsigned, writeDouble, writeSigned,
+  writeUnsigned,
 } from './literals.js';
 
 const BUILT_IN_DOUBLE = readDouble('100.0');
@@ -43,9 +44,20 @@ function operandsOf(program, count) {
   return Array.from({ length: count }, (_, i) => ({ name: `operand ${i + 1}`, kind: 'unsigned' }));
 }
 
+// The counts that bitshift takes: any int for a rotation; else from 0 to
+// the width of the shifted type less one, a narrow word being promoted to
+// the 32-bit int.
+function countLimits(line) {
+  if (line.rotate) {
+    return { least: -(2 ** 31), largest: 2 ** 31 - 1 };
+  }
+  return { least: 0, largest: Math.max(line.width, 32) - 1 };
+}
+
 // Reads one operand's word as the program reads it: {bits, width, style},
-// or null when the program refuses it.
-function readOperand(operand, text, width) {
+// or null when the program refuses it. A count's bits are its signed value.
+function readOperand(operand, text, line) {
+  const { width } = line;
   if (operand.kind === 'double') {
     const bits = text === '100.0' ? BUILT_IN_DOUBLE : readDouble(text);
     return bits === null ? null : { bits, width: 64, style: null };
@@ -55,8 +67,16 @@ function readOperand(operand, text, width) {
     return reading === null ? null
       : { bits: BigInt.asUintN(32, reading.value), width: 32, style: reading.style };
   }
-  const reading = readUnsigned(text, operand.kind === 'count' ? 64 : width);
-  if (reading === null || (operand.kind === 'count' && reading.value >= BigInt(width))) {
+  if (operand.kind === 'count') {
+    const reading = readSigned(text, 64);
+    const { least, largest } = countLimits(line);
+    if (reading === null || reading.value < BigInt(least) || reading.value > BigInt(largest)) {
+      return null;
+    }
+    return { bits: reading.value, width, style: reading.style };
+  }
+  const reading = readUnsigned(text, width);
+  if (reading === null) {
     return null;
   }
   return { bits: reading.value, width, style: reading.style };
@@ -82,12 +102,12 @@ function readArguments(program, text) {
   const operands = operandsOf(program, given);
   const values = operands.map((operand, i) => {
     if (i < given) {
-      return readOperand(operand, words[line.operands[i]].text, line.width);
+      return readOperand(operand, words[line.operands[i]].text, line);
     }
     if (operand.builtIn === undefined || (edited.builtInOnlyWhenNone && given > 0)) {
       return null;
     }
-    return readOperand(operand, operand.builtIn, line.width);
+    return readOperand(operand, operand.builtIn, line);
   });
   // bitops refuses to run when one of its built-in values does not fit.
   if (edited.builtInOnlyWhenNone && given === 0 && values.includes(null)) {
@@ -97,7 +117,8 @@ function readArguments(program, text) {
 }
 
 // The rows to show: [{name, width, bits, kind}] for the bit rows, and
-// count: {value, largest} for bitshift's COUNT (value null when refused).
+// count: {value, least, largest} for bitshift's COUNT (value null when
+// refused).
 // Returns null when the program has no rows.
 export function operandRows(program, text) {
   if (!isEdited(program)) {
@@ -112,7 +133,7 @@ export function operandRows(program, text) {
   reading.operands.forEach((operand, i) => {
     const value = reading.values[i];
     if (operand.kind === 'count') {
-      count = { value: value === null ? null : Number(value.bits), largest: reading.line.width - 1 };
+      count = { value: value === null ? null : Number(value.bits), ...countLimits(reading.line) };
     } else if (value !== null) {
       rows.push({ name: operand.name, width: value.width, bits: value.bits, kind: operand.kind });
     }
@@ -123,6 +144,9 @@ export function operandRows(program, text) {
 function writeOperand(operand, bits, width, style) {
   if (operand.kind === 'double') {
     return writeDouble(bits);
+  }
+  if (operand.kind === 'count') {
+    return writeSigned(bits, style ?? decimalStyle);
   }
   if (operand.kind === 'signed') {
     return writeSigned(BigInt.asIntN(32, bits), style ?? decimalStyle);
@@ -150,7 +174,7 @@ function rewrite(program, text, index, change) {
   if (value === null && operand.kind === 'count') {
     // A count out of range is still set: in the base it was written in.
     const word = reading.words[reading.line.operands[index]];
-    value = { bits: 0n, width: reading.line.width, style: readUnsigned(word?.text ?? '', 64)?.style };
+    value = { bits: 0n, width: reading.line.width, style: readIntegerLiteral(word?.text ?? '')?.style };
   }
   if (value === null) {
     return null;

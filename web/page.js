@@ -50,6 +50,7 @@ function showEditor(name, text) {
   });
   countControl.hidden = shown.count === null;
   if (shown.count !== null) {
+    countField.min = String(shown.count.least);
     countField.max = String(shown.count.largest);
     countField.value = shown.count.value === null ? '' : String(shown.count.value);
   }

@@ -59,6 +59,8 @@ test('COUNT is rewritten in the base it was written in', () => {
   assert.equal(setCount('bitshift', '', 3), '960 3');
   assert.equal(setCount('bitshift', '0x10 0x2', 5), '0x10 0x5');
   assert.equal(setCount('bitshift', '--width=8 1 99', 5), '--width=8 1 5');
+  assert.equal(setCount('bitshift', '--rotate 1 3', -3), '--rotate 1 -3');
+  assert.equal(setCount('bitshift', '--rotate 1 -0x3', 2), '--rotate 1 0x2');
 });
 
 test('rows show each operand that the program takes, and only those', () => {
@@ -74,8 +76,17 @@ test('rows show each operand that the program takes, and only those', () => {
   assert.equal(operandRows('deckdeal', ''), null);
   const [a, b] = operandRows('bitops', '--width=64 -1 2').rows;
   assert.deepEqual([a.width, a.bits, b.bits], [64, (1n << 64n) - 1n, 2n]);
+  // A word of 16 bits is promoted to int: counts up to 31 are defined.
   const { rows, count } = operandRows('bitshift', '--width=16 0x3C0 20');
-  assert.deepEqual([rows[0].bits, count], [0x3c0n, { value: null, largest: 15 }]);
-  assert.deepEqual(operandRows('bitshift', '').count, { value: 8, largest: 31 });
+  assert.deepEqual([rows[0].bits, count], [0x3c0n, { value: 20, least: 0, largest: 31 }]);
+  assert.deepEqual(operandRows('bitshift', '').count, { value: 8, least: 0, largest: 31 });
+  assert.deepEqual(operandRows('bitshift', '--width=8 1 32').count,
+    { value: null, least: 0, largest: 31 });
+  assert.deepEqual(operandRows('bitshift', '--width=64 1 -1').count,
+    { value: null, least: 0, largest: 63 });
+  // A rotation takes any int, negative ones too.
+  assert.deepEqual(operandRows('bitshift', '--rot -- 1 -3').count,
+    { value: -3, least: -(2 ** 31), largest: 2 ** 31 - 1 });
+  assert.equal(operandRows('bitshift', '--rotate 1 2147483648').count.value, null);
   assert.equal(operandRows('unionview', '').rows[1].bits, 0x4059000000000000n);
 });
