@@ -16,9 +16,7 @@ namespace {
 constexpr unsigned int_width = std::numeric_limits<unsigned>::digits;
 
 template <typename Narrow>
-int promoted_bitwise(BitwiseOperator bitwise_operator, WideWord left_value, WideWord right_value) {
-  const auto left = static_cast<Narrow>(left_value);
-  const auto right = static_cast<Narrow>(right_value);
+int promoted_bitwise(BitwiseOperator bitwise_operator, Narrow left, Narrow right) {
   // Each expression is an int: both operands were promoted.
   switch (bitwise_operator) {
     case BitwiseOperator::bitwise_and:
@@ -36,8 +34,7 @@ int promoted_bitwise(BitwiseOperator bitwise_operator, WideWord left_value, Wide
 // A shift of a narrow word: of its promoted int, which C++20 defines for
 // every count from 0 to 31, << modulo 2^32 whatever the sign.
 template <typename Narrow>
-PromotedShiftResults promoted_shift(WideWord value, int count, ShiftKind kind) {
-  const auto word = static_cast<Narrow>(value);
+PromotedShiftResults promoted_shift(Narrow word, int count, ShiftKind kind) {
   if (kind == ShiftKind::arithmetic) {
     const auto signed_word = static_cast<std::make_signed_t<Narrow>>(word);
     return {signed_word << count, signed_word >> count};
@@ -55,15 +52,14 @@ using RotationCount = int;
 #endif
 
 template <typename Unsigned>
-ShiftResults shift(WideWord value, int count, ShiftKind kind) {
-  const auto word = static_cast<Unsigned>(value);
+ShiftResults shift(Unsigned word, int count, ShiftKind kind) {
   if (kind == ShiftKind::rotation) {
     const auto positions = static_cast<RotationCount>(count);
     return {std::rotl(word, positions), std::rotr(word, positions)};
   }
   if constexpr (std::numeric_limits<Unsigned>::digits < int_width) {
     // The int converts back to the word modulo 2^N.
-    const PromotedShiftResults promoted = promoted_shift<Unsigned>(value, count, kind);
+    const PromotedShiftResults promoted = promoted_shift(word, count, kind);
     return {static_cast<Unsigned>(promoted.left), static_cast<Unsigned>(promoted.right)};
   } else {
     if (kind == ShiftKind::arithmetic) {
@@ -79,15 +75,19 @@ ShiftResults shift(WideWord value, int count, ShiftKind kind) {
 
 }  // namespace
 
-int promoted_bitwise_result(BitwiseOperator bitwise_operator, WideWord left, WideWord right,
-                            unsigned width) {
-  return width == 8 ? promoted_bitwise<std::uint8_t>(bitwise_operator, left, right)
-                    : promoted_bitwise<std::uint16_t>(bitwise_operator, left, right);
+int promoted_bitwise_result(unsigned width, BitwiseOperator bitwise_operator, WideWord left,
+                            WideWord right) {
+  if (width == 8) {
+    return promoted_bitwise(bitwise_operator, static_cast<std::uint8_t>(left),
+                            static_cast<std::uint8_t>(right));
+  }
+  return promoted_bitwise(bitwise_operator, static_cast<std::uint16_t>(left),
+                          static_cast<std::uint16_t>(right));
 }
 
 CountLimits count_limits(ShiftKind kind, unsigned width) {
-  constexpr const char* rotation_reason = "std::rotl and std::rotr take an int count";
   if (kind == ShiftKind::rotation) {
+    constexpr const char* rotation_reason = "std::rotl and std::rotr take an int count";
     return {INT_MIN, INT_MAX, rotation_reason, rotation_reason};
   }
   const bool arithmetic = kind == ShiftKind::arithmetic;
@@ -122,20 +122,20 @@ CountLimits count_limits(ShiftKind kind, unsigned width) {
 ShiftResults shift_results(WideWord value, int count, ShiftKind kind, unsigned width) {
   switch (width) {
     case 8:
-      return shift<std::uint8_t>(value, count, kind);
+      return shift(static_cast<std::uint8_t>(value), count, kind);
     case 16:
-      return shift<std::uint16_t>(value, count, kind);
+      return shift(static_cast<std::uint16_t>(value), count, kind);
     case 32:
-      return shift<std::uint32_t>(value, count, kind);
+      return shift(static_cast<std::uint32_t>(value), count, kind);
     default:
-      return shift<std::uint64_t>(value, count, kind);
+      return shift(static_cast<std::uint64_t>(value), count, kind);
   }
 }
 
 PromotedShiftResults promoted_shift_results(WideWord value, int count, ShiftKind kind,
                                             unsigned width) {
-  return width == 8 ? promoted_shift<std::uint8_t>(value, count, kind)
-                    : promoted_shift<std::uint16_t>(value, count, kind);
+  return width == 8 ? promoted_shift(static_cast<std::uint8_t>(value), count, kind)
+                    : promoted_shift(static_cast<std::uint16_t>(value), count, kind);
 }
 
 bool promotes_to_int(const char* program, unsigned width) {

@@ -11,8 +11,8 @@ enum class BitwiseOperator { bitwise_and, inclusive_or, exclusive_or, complement
 // The int that C++ computes for the operator on two std::uint8_t or
 // std::uint16_t operands (width 8 or 16), before the conversion back to the
 // word: ~ takes left alone. Both must fit in the width.
-int promoted_bitwise_result(BitwiseOperator bitwise_operator, WideWord left, WideWord right,
-                            unsigned width);
+int promoted_bitwise_result(unsigned width, BitwiseOperator bitwise_operator, WideWord left,
+                            WideWord right);
 
 // How bitshift moves a word's bits: << and >> on the unsigned type of the
 // width, << and >> on its signed type, or std::rotl and std::rotr.

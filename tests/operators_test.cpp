@@ -145,10 +145,10 @@ TEST(PromotedBitwise, EveryByteAgainstRandomPartners) {
       SCOPED_TRACE(testing::Message() << "width " << width << " " << left << ", " << right);
       const auto a = static_cast<WideWord>(left);
       const auto b = static_cast<WideWord>(right);
-      EXPECT_EQ(promoted_bitwise_result(BitwiseOperator::bitwise_and, a, b, width), both);
-      EXPECT_EQ(promoted_bitwise_result(BitwiseOperator::inclusive_or, a, b, width), either);
-      EXPECT_EQ(promoted_bitwise_result(BitwiseOperator::exclusive_or, a, b, width), one);
-      EXPECT_EQ(promoted_bitwise_result(BitwiseOperator::complement, a, 0, width), -left - 1);
+      EXPECT_EQ(promoted_bitwise_result(width, BitwiseOperator::bitwise_and, a, b), both);
+      EXPECT_EQ(promoted_bitwise_result(width, BitwiseOperator::inclusive_or, a, b), either);
+      EXPECT_EQ(promoted_bitwise_result(width, BitwiseOperator::exclusive_or, a, b), one);
+      EXPECT_EQ(promoted_bitwise_result(width, BitwiseOperator::complement, a, 0), -left - 1);
     }
   }
 }

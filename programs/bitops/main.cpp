@@ -34,7 +34,7 @@ void print_result(WideWord result, BitwiseOperator bitwise_operator, WideWord le
                   bool promote, const BitView& view) {
   print_bit_line(result, view);
   if (promote) {
-    print_promoted(promoted_bitwise_result(bitwise_operator, left, right, view.width), view);
+    print_promoted(promoted_bitwise_result(view.width, bitwise_operator, left, right), view);
   }
 }
 
