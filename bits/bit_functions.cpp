@@ -2,8 +2,8 @@
 
 #include "output.hpp"
 
-void print_bit_functions(WideWord value, unsigned width) {
-  const BitFunctions functions = bit_functions(value, width);
+void print_bit_functions(WideWord value, const BitView& view) {
+  const BitFunctions functions = bit_functions(value, view);
   write_formatted(
       "  popcount %d, countl_zero %d, countl_one %d, countr_zero %d, countr_one %d, bit_width %d, "
       "has_single_bit %s, bit_floor %llu, ",
@@ -15,6 +15,6 @@ void print_bit_functions(WideWord value, unsigned width) {
   } else {
     write_formatted("bit_ceil undefined");
   }
-  write_formatted(", byteswap 0x%0*llX\n", static_cast<int>(width / 4U),
+  write_formatted(", byteswap 0x%0*llX\n", static_cast<int>(view.width / 4U),
                   static_cast<unsigned long long>(functions.byteswap));
 }

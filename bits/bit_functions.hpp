@@ -69,11 +69,11 @@ constexpr BitFunctions functions_of(Word word) {
 
 }  // namespace bit_functions_detail
 
-// The <bit> functions of value in a word of width bits (8, 16, 32 or 64); the
-// value must fit in the width. constexpr, so that a test can evaluate it at
-// compile time, where any undefined behaviour would stop the build.
-constexpr BitFunctions bit_functions(WideWord value, unsigned width) {
-  switch (width) {
+// The <bit> functions of value in a word of the view's width; the value must
+// fit in it. constexpr, so that a test can evaluate it at compile time, where
+// any undefined behaviour would stop the build.
+constexpr BitFunctions bit_functions(WideWord value, const BitView& view) {
+  switch (view.width) {
     case 8:
       return bit_functions_detail::functions_of(static_cast<std::uint8_t>(value));
     case 16:
@@ -88,7 +88,7 @@ constexpr BitFunctions bit_functions(WideWord value, unsigned width) {
 // Writes one line to standard output: two blanks, then each of the functions
 // by name and value, ", " between two: "popcount 2, countl_zero 26, ...,
 // has_single_bit false, bit_floor 32, bit_ceil 64, byteswap 0x28000000". The
-// numbers are decimal but byteswap's, which is 0x and width/4 upper-case
-// hexadecimal digits; bit_ceil reads "bit_ceil undefined" where std::bit_ceil
-// would be.
-void print_bit_functions(WideWord value, unsigned width);
+// numbers are decimal but byteswap's, which is 0x and view.width/4 upper-case
+// hexadecimal digits; "bit_ceil undefined" stands where calling std::bit_ceil
+// would be undefined. The view's columns are not repeated.
+void print_bit_functions(WideWord value, const BitView& view);

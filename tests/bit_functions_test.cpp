@@ -54,7 +54,7 @@ BitFunctions counted(WideWord value, unsigned width) {
 
 // Every function of the word against its count, each mismatch named.
 testing::AssertionResult agrees_with_count(WideWord value, unsigned width) {
-  const BitFunctions got = bit_functions(value, width);
+  const BitFunctions got = bit_functions(value, BitView{.width = width});
   const BitFunctions want = counted(value, width);
   std::string wrong;
   const auto check = [&wrong](const char* name, auto got_value, auto want_value) {
@@ -117,9 +117,10 @@ TEST(BitFunctions, RandomWordsOfThirtyTwoAndSixtyFourBits) {
 // an error, not a value: this builds only while the call is left out there.
 constexpr bool bit_ceil_stops_at_the_top_bit(unsigned width) {
   const WideWord top_bit = WideWord{1} << (width - 1);
-  const BitFunctions at_top = bit_functions(top_bit, width);
-  const BitFunctions above_top = bit_functions(top_bit + 1, width);
-  const BitFunctions all_ones = bit_functions(top_bit | (top_bit - 1), width);
+  const BitView view = {.width = width};
+  const BitFunctions at_top = bit_functions(top_bit, view);
+  const BitFunctions above_top = bit_functions(top_bit + 1, view);
+  const BitFunctions all_ones = bit_functions(top_bit | (top_bit - 1), view);
   return at_top.bit_ceil_defined && at_top.bit_ceil == top_bit && !above_top.bit_ceil_defined &&
          !all_ones.bit_ceil_defined;
 }

@@ -24,21 +24,21 @@ constexpr std::array<ProgramOption, 1> showbits_options = {{
 
 // The bit line of one number, then the line of its <bit> functions where they
 // were asked for.
-void show(WideWord value, const BitView& view, bool bit_functions) {
+void show(WideWord value, const BitView& view, bool with_functions) {
   print_bit_line(value, view);
-  if (bit_functions) {
-    print_bit_functions(value, view.width);
+  if (with_functions) {
+    print_bit_functions(value, view);
   }
 }
 
 // Shows each operand in turn; one that is refused gets its message, and the
 // rest are still shown. Returns whether every one was.
-bool show_operands(const CommandLine& command_line, bool bit_functions) {
+bool show_operands(const CommandLine& command_line, bool with_functions) {
   const WideWord largest = largest_value(command_line.view);
   bool all_shown = true;
   for (const char* operand : command_line.operands) {
     if (const auto value = operand_value("showbits", operand, largest)) {
-      show(*value, command_line.view, bit_functions);
+      show(*value, command_line.view, with_functions);
     } else {
       all_shown = false;
     }
@@ -47,7 +47,7 @@ bool show_operands(const CommandLine& command_line, bool bit_functions) {
 }
 
 // Asks for one number on standard input and shows it. Returns whether it was.
-bool show_input(const BitView& view, bool bit_functions) {
+bool show_input(const BitView& view, bool with_functions) {
   write_formatted("Enter an unsigned integer: ");
   // The C library flushes a pending prompt before a read only when both
   // streams are terminals; a pipe on either side would hold it back.
@@ -57,7 +57,7 @@ bool show_input(const BitView& view, bool bit_functions) {
   const BitWordReading reading = read_bit_word(stdin, largest);
   switch (reading.status) {
     case ReadStatus::ok:
-      show(reading.value, view, bit_functions);
+      show(reading.value, view, with_functions);
       break;
     case ReadStatus::no_number:
       write_message("showbits: expected an unsigned integer\n");
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
     return command_line.status;
   }
 
-  const bool bit_functions = command_line.given[bit_functions_option] != nullptr;
+  const bool with_functions = command_line.given[bit_functions_option] != nullptr;
   const bool all_shown = command_line.operands.empty()
-                             ? show_input(command_line.view, bit_functions)
-                             : show_operands(command_line, bit_functions);
+                             ? show_input(command_line.view, with_functions)
+                             : show_operands(command_line, with_functions);
   const int output_status = finish_output("showbits");
   return all_shown ? output_status : EXIT_FAILURE;
 }
