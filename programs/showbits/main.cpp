@@ -1,8 +1,11 @@
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bit_functions.hpp"
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
 #include "output.hpp"
@@ -10,14 +13,32 @@
 
 namespace {
 
+// The program's own options, in the order of their table.
+enum : std::size_t { bit_functions_option };
+
+constexpr std::array<ProgramOption, 1> showbits_options = {{
+    {"bit-functions", nullptr,
+     "after each bit line, add a line with what C++20's <bit>\n"
+     "                 functions return for the word, and its bytes reversed\n"},
+}};
+
+// The bit line of one number, then the line of its <bit> functions where they
+// were asked for.
+void show(WideWord value, const BitView& view, bool with_functions) {
+  print_bit_line(value, view);
+  if (with_functions) {
+    print_bit_functions(value, view);
+  }
+}
+
 // Shows each operand in turn; one that is refused gets its message, and the
 // rest are still shown. Returns whether every one was.
-bool show_operands(const CommandLine& command_line) {
+bool show_operands(const CommandLine& command_line, bool with_functions) {
   const WideWord largest = largest_value(command_line.view);
   bool all_shown = true;
   for (const char* operand : command_line.operands) {
     if (const auto value = operand_value("showbits", operand, largest)) {
-      print_bit_line(*value, command_line.view);
+      show(*value, command_line.view, with_functions);
     } else {
       all_shown = false;
     }
@@ -26,7 +47,7 @@ bool show_operands(const CommandLine& command_line) {
 }
 
 // Asks for one number on standard input and shows it. Returns whether it was.
-bool show_input(const BitView& view) {
+bool show_input(const BitView& view, bool with_functions) {
   write_formatted("Enter an unsigned integer: ");
   // The C library flushes a pending prompt before a read only when both
   // streams are terminals; a pipe on either side would hold it back.
@@ -36,7 +57,7 @@ bool show_input(const BitView& view) {
   const BitWordReading reading = read_bit_word(stdin, largest);
   switch (reading.status) {
     case ReadStatus::ok:
-      print_bit_line(reading.value, view);
+      show(reading.value, view, with_functions);
       break;
     case ReadStatus::no_number:
       write_message("showbits: expected an unsigned integer\n");
@@ -80,12 +101,23 @@ int main(int argc, char** argv) {
           "number, a number whose magnitude is above 2^N-1 (4294967295), and input that\n"
           "cannot be read.\n"
           "\n"
+          "With --bit-functions, a line follows each bit line: what std::popcount,\n"
+          "std::countl_zero, std::countl_one, std::countr_zero, std::countr_one,\n"
+          "std::bit_width, std::has_single_bit, std::bit_floor and std::bit_ceil return\n"
+          "for the word as the unsigned type of its width (std::uint8_t to\n"
+          "std::uint64_t), then byteswap: the word with its bytes reversed, as C++23's\n"
+          "std::byteswap returns it, in 0x and N/4 digits. Calling std::bit_ceil is\n"
+          "undefined where its result would not fit, for a word above 2^(N-1): there the\n"
+          "line says \"bit_ceil undefined\". A refused number gets neither line.\n"
+          "\n"
           "Examples:\n"
           "  echo 42 | showbits\n"
           "  showbits 42 0x2A 052 0b101010 -1\n"
-          "  showbits --width=8 --hex --signed -- 255 -128\n",
+          "  showbits --width=8 --hex --signed -- 255 -128\n"
+          "  showbits --bit-functions --width=8 40 129\n",
       .success = "if every number was shown",
       .failure = "if a number was refused, there was none, or reading or writing failed",
+      .options = showbits_options,
       .takes_bit_views = true,
       .least_operands = 1,
       .most_operands = static_cast<std::size_t>(-1),
@@ -95,8 +127,10 @@ int main(int argc, char** argv) {
     return command_line.status;
   }
 
-  const bool all_shown =
-      command_line.operands.empty() ? show_input(command_line.view) : show_operands(command_line);
+  const bool with_functions = command_line.given[bit_functions_option] != nullptr;
+  const bool all_shown = command_line.operands.empty()
+                             ? show_input(command_line.view, with_functions)
+                             : show_operands(command_line, with_functions);
   const int output_status = finish_output("showbits");
   return all_shown ? output_status : EXIT_FAILURE;
 }
