@@ -9,12 +9,14 @@
 // The K-th write or writev to descriptor 1 fails with ERRNO; every later one
 // fails with LATER_ERRNO, or runs as usual where LATER_ERRNO is 0. K = 0
 // makes none fail. At the end, COUNT_FILE holds the number of writes to
-// descriptor 1 that the program tried, and write_fault exits as the program
-// did (128 + the signal's number if a signal ended it). It exits 77, after a
+// descriptor 1 that the program tried, then one line for each with what it
+// returned (the bytes written, or -errno), and write_fault exits as the
+// program did (128 + the signal's number if a signal ended it). It exits 77, after a
 // line on standard error, where it cannot trace: on another architecture
 // than x86_64, or where the system forbids ptrace.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #if defined(__linux__) && defined(__x86_64__)
 #include <sys/ptrace.h>
@@ -63,8 +65,9 @@ int fault_for(const Faults& faults, unsigned long count) {
 // What the tracer knows of the program between two of its stops.
 struct TraceState {
   bool inside_call = false;
-  int injected = 0;  // the errno that the current call is to return
-  unsigned long writes = 0;
+  bool writing = false;            // the current call is a write to descriptor 1
+  int injected = 0;                // the errno that the current call is to return
+  std::vector<long long> results;  // of each write to descriptor 1
 };
 
 // At a call's entry, counts a write to descriptor 1 and, where it is to
@@ -76,9 +79,9 @@ void at_system_call(pid_t child, const Faults& faults, TraceState& state) {
   if (!state.inside_call) {
     state.inside_call = true;
     const bool is_write = registers.orig_rax == SYS_write || registers.orig_rax == SYS_writev;
-    if (is_write && registers.rdi == 1) {
-      ++state.writes;
-      state.injected = fault_for(faults, state.writes);
+    state.writing = is_write && registers.rdi == 1;
+    if (state.writing) {
+      state.injected = fault_for(faults, state.results.size() + 1);
       if (state.injected != 0) {
         registers.orig_rax = ~0ULL;  // no such call: the kernel skips it
         ptrace(PTRACE_SETREGS, child, nullptr, &registers);
@@ -92,11 +95,14 @@ void at_system_call(pid_t child, const Faults& faults, TraceState& state) {
     ptrace(PTRACE_SETREGS, child, nullptr, &registers);
     state.injected = 0;
   }
+  if (state.writing) {
+    state.results.push_back(static_cast<long long>(registers.rax));
+  }
 }
 
 // Follows the program from its first stop to its end; returns its exit
-// status and counts its writes to descriptor 1.
-int trace(pid_t child, const Faults& faults, unsigned long& writes) {
+// status and keeps the result of each write to descriptor 1.
+int trace(pid_t child, const Faults& faults, TraceState& state) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : cannot_trace;
@@ -106,7 +112,6 @@ int trace(pid_t child, const Faults& faults, unsigned long& writes) {
     std::fprintf(stderr, "write_fault: cannot trace the program: %s\n", std::strerror(errno));
     return cannot_trace;
   }
-  TraceState state;
   int pending_signal = 0;
   for (;;) {
     if (ptrace(PTRACE_SYSCALL, child, nullptr, pending_signal) != 0 ||
@@ -115,7 +120,6 @@ int trace(pid_t child, const Faults& faults, unsigned long& writes) {
       return cannot_trace;
     }
     pending_signal = 0;
-    writes = state.writes;
     if (WIFEXITED(status)) {
       return WEXITSTATUS(status);
     }
@@ -141,10 +145,15 @@ int inject(const char* count_file, const Faults& faults, char** program) {
   if (child == 0) {
     run_traced(program);
   }
-  unsigned long writes = 0;
-  const int status = trace(child, faults, writes);
+  TraceState state;
+  const int status = trace(child, faults, state);
+  const std::vector<long long>& writes = state.results;
   std::FILE* const count = std::fopen(count_file, "w");
-  if (count == nullptr || std::fprintf(count, "%lu\n", writes) < 0 || std::fclose(count) != 0) {
+  bool written = count != nullptr && std::fprintf(count, "%zu\n", writes.size()) >= 0;
+  for (const long long result : writes) {
+    written = written && std::fprintf(count, "%lld\n", result) >= 0;
+  }
+  if (count == nullptr || std::fclose(count) != 0 || !written) {
     std::fprintf(stderr, "write_fault: cannot write %s\n", count_file);
     return cannot_trace;
   }

@@ -7,8 +7,8 @@ import tempfile
 import unittest
 
 from end_to_end.common import (
-    NO_NUMBER, PROGRAMS, TIMEOUT, WRAPPER, command, needs_dev_full, needs_posix, needs_terminals,
-    pty, run, system_tells_blocked_reads, wait_until_blocked_reading)
+    NO_NUMBER, PROGRAMS, TIMEOUT, WRAPPER, command, golden_file, needs_dev_full, needs_posix,
+    needs_terminals, pty, run, system_tells_blocked_reads, wait_until_blocked_reading)
 
 # The test build's fault injector (write_fault.cpp), where it was built.
 WRITE_FAULT = os.environ.get("WRITE_FAULT")
@@ -140,9 +140,9 @@ class WriteFailure(unittest.TestCase):
             os.close(directory)
 
 
-class InjectedWriteFailure(unittest.TestCase):
-    """Whichever write to standard output fails, the program ends with the
-    reason of the first failure and exit status 1."""
+class TracedRuns:
+    """Runs under the fault injector, which also tells what each write to
+    standard output returned."""
 
     def setUp(self):
         if not WRITE_FAULT:
@@ -153,13 +153,13 @@ class InjectedWriteFailure(unittest.TestCase):
         directory = tempfile.TemporaryDirectory()
         self.addCleanup(directory.cleanup)
         self.count_file = os.path.join(directory.name, "writes")
-        probe = self.injected("cardaccess", [], 0, 0, 0)[0]
+        probe = self.traced("cardaccess", [], 0, 0, 0)[0]
         if probe.returncode == 77:
             self.skipTest(probe.stderr.decode(errors="replace").strip())
 
-    def injected(self, program, arguments, k, first, later):
+    def traced(self, program, arguments, k, first, later, stdout=subprocess.PIPE):
         """The run with the k-th write failing with first and every later one
-        with later, and the number of writes that it tried."""
+        with later, and what each write that it tried returned."""
         environment = dict(os.environ)
         # LeakSanitizer stops the world through ptrace, which a traced program
         # cannot; the untraced runs check for leaks.
@@ -168,10 +168,24 @@ class InjectedWriteFailure(unittest.TestCase):
         result = subprocess.run(
             [WRITE_FAULT, self.count_file, str(k), str(first), str(later),
              *command(program, arguments)],
-            input=b"42\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment,
+            input=b"42\n", stdout=stdout, stderr=subprocess.PIPE, env=environment,
             timeout=TIMEOUT, check=False)
         with open(self.count_file, encoding="ascii") as count:
-            return result, int(count.read())
+            tried = int(count.readline())
+            results = [int(line) for line in count]
+        self.assertEqual(len(results), tried)
+        return result, results
+
+
+class InjectedWriteFailure(TracedRuns, unittest.TestCase):
+    """Whichever write to standard output fails, the program ends with the
+    reason of the first failure and exit status 1."""
+
+    def injected(self, program, arguments, k, first, later):
+        """The run with the k-th write failing, and the number of writes that
+        it tried."""
+        result, results = self.traced(program, arguments, k, first, later)
+        return result, len(results)
 
     def test_every_write_that_fails_is_reported_with_its_reason(self):
         for program, arguments in FAULTED_OUTPUTS:
@@ -189,3 +203,48 @@ class InjectedWriteFailure(unittest.TestCase):
                         self.assertEqual(result.stderr,
                                          f"{program}: write error: {os.strerror(first)}\n".encode())
                         self.assertEqual(result.returncode, 1)
+
+
+# The bytes of a bit line of a number below 1000000 at 32 bits.
+SHORT_LINE = len("     42 = 00000000 00000000 00000000 00101010 \n")
+BUFFER = 8192
+
+
+class WriteSizes(TracedRuns, unittest.TestCase):
+    """Standard output leaves through the program's own buffer of 8 KiB,
+    whatever it is: a text of up to 8 KiB in one write, a longer one in
+    pieces of 8 KiB."""
+
+    def written(self, program, arguments, stdout=subprocess.PIPE):
+        result, results = self.traced(program, arguments, 0, 0, 0, stdout=stdout)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+        return results
+
+    @needs_terminals
+    def test_a_demonstration_leaves_in_one_write_on_a_terminal_too(self):
+        # The C library would write a terminal's output line by line.
+        for program in ("bitops", "bitshift", "unionview"):
+            with self.subTest(program=program):
+                terminal, program_end = pty.openpty()
+                try:
+                    results = self.written(program, [], stdout=program_end)
+                finally:
+                    os.close(program_end)
+                    os.close(terminal)
+                self.assertEqual(results, [len(golden_file(program).read_bytes())])
+
+    def test_operands_up_to_8_kib_leave_in_one_write(self):
+        # Above 4 KiB, the C library's own buffer for a pipe would take two.
+        count = BUFFER // SHORT_LINE
+        self.assertEqual(self.written("showbits", [str(n) for n in range(count)]),
+                         [count * SHORT_LINE])
+
+    def test_longer_texts_leave_in_8_kib_pieces(self):
+        for program, arguments, size in (("deckdeal", ["--bias"], 43001),
+                                         ("showbits", [str(n) for n in range(2000)],
+                                          2000 * SHORT_LINE)):
+            with self.subTest(program=program):
+                pieces, rest = divmod(size, BUFFER)
+                self.assertEqual(self.written(program, arguments),
+                                 [BUFFER] * pieces + [rest] * (rest > 0))
