@@ -1,4 +1,5 @@
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -58,9 +59,11 @@ int main(int argc, char** argv) {
   // The clock's whole seconds, converted to the generator's seed type, unless
   // a seed is given; this is the only clock read and the only seeding, and
   // nothing is drawn before it.
-  std::optional<WideWord> seed;
+  std::optional<std::int64_t> seed;
   if (const char* const given = command_line.given[seed_option]) {
-    seed = operand_value("deckdeal", given, 4294967295U);
+    // Read as a signed number, so that a minus sign is refused rather than
+    // taken modulo 2^32.
+    seed = ranged_operand_value("deckdeal", given, {0, 4294967295});
     if (!seed) {
       return EXIT_FAILURE;
     }

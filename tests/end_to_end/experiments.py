@@ -26,6 +26,10 @@ EXPERIMENT_LAYOUTS = [
 EXPERIMENT_REFUSALS = [
     ("deckdeal", ["--seed=x"], f"'x' {NOT_A_LITERAL}\n", 1),
     ("deckdeal", ["--seed=4294967296"], "'4294967296' is out of range (0 to 4294967295)\n", 1),
+    # A seed is not negated modulo 2^32: -1 is no seed.
+    ("deckdeal", ["--seed=-1"], "'-1' is out of range (0 to 4294967295)\n", 1),
+    ("deckdeal", ["--seed=-4294967295", "--bias"],
+     "'-4294967295' is out of range (0 to 4294967295)\n", 1),
     ("deckdeal", ["--seed=x", "--bias"], f"'x' {NOT_A_LITERAL}\n", 1),
     ("deckdeal", ["--seed"], getopt_said("needs argument", "--seed")
      + "\nTry 'deckdeal --help' for more information.\n", 2),
