@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,8 @@ void start_output() {
   // The buffer is the program's own, so that its size is known and the same
   // everywhere; the C library would size its own to the device, 1024 bytes
   // for a terminal. Most texts fit in it whole and reach the system at the
-  // closing flush; longer ones reach it from inside write_formatted and
-  // write_char, which keep the reason of a failure there.
+  // closing flush; longer ones reach it from inside write_formatted,
+  // write_char and write_text, which keep the reason of a failure there.
   static std::array<char, 8192> buffer;
   std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size());
 }
@@ -48,6 +49,13 @@ int write_formatted(const char* format, ...) {
 void write_char(char c) {
   errno = 0;
   if (std::putchar(static_cast<unsigned char>(c)) == EOF) {
+    keep_write_error();
+  }
+}
+
+void write_text(const char* text, std::size_t length) {
+  errno = 0;
+  if (std::fwrite(text, 1, length, stdout) != length) {
     keep_write_error();
   }
 }

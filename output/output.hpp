@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 // The formats that the compiler checks the calls against. mingw-w64's C99
@@ -15,12 +16,14 @@
 // buffer of the program's own. Call it before anything is written.
 void start_output();
 
-// Write to standard output with printf's and putchar's conventions. The C
+// Write to standard output with printf's, putchar's and fwrite's conventions. The C
 // library writes to the system from inside them whenever the buffer fills;
 // should that write fail, its reason is kept here for finish_output, before
 // any later call can change errno. write_formatted returns what printf does.
 [[gnu::format(BITCRAFT_PRINTF_FORMAT, 1, 2)]] int write_formatted(const char* format, ...);
 void write_char(char c);
+// Writes length characters of the text, as fwrite does.
+void write_text(const char* text, std::size_t length);
 
 // Flushes standard output now, as before waiting for input. Should the flush
 // fail, its reason is kept for finish_output, which reports it.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "command_line.hpp"
+#include "line.hpp"
 #include "output.hpp"
 
 union IntOrDouble {
@@ -45,19 +46,14 @@ double double_reading(const IntOrDouble& storage) {
 void write_bytes(const IntOrDouble& storage) {
   std::array<unsigned char, sizeof storage> bytes{};
   std::memcpy(bytes.data(), &storage, sizeof storage);
-  write_formatted("bytes:");
+  Line line;
+  append(line, "bytes:");
   for (const unsigned char byte : bytes) {
-    write_formatted(" %02X", static_cast<unsigned>(byte));
+    append(line, ' ');
+    append_unsigned(line, byte, {.base = 16, .width = 2, .fill = '0'});
   }
-  write_char('\n');
-}
-
-// Writes the low count bits of the value, the most significant first.
-template <unsigned count>
-void write_bits(std::uint64_t value) {
-  for (unsigned bit = count; bit > 0; --bit) {
-    write_char(((value >> (bit - 1U)) & 1U) != 0 ? '1' : '0');
-  }
+  append(line, '\n');
+  write_line(line);
 }
 
 // The fields of the double that the storage holds (IEEE 754 binary64), and
@@ -81,11 +77,15 @@ void write_fields(const IntOrDouble& storage) {
   const auto exponent = static_cast<unsigned>((pattern >> fraction_bits) & all_ones_exponent);
   const std::uint64_t fraction = pattern & fraction_mask;
 
-  write_formatted("fields: sign %u, exponent ", sign);
-  write_bits<exponent_bits>(exponent);
-  write_formatted(", fraction ");
-  write_bits<fraction_bits>(fraction);
-  write_char('\n');
+  Line line;
+  append(line, "fields: sign ");
+  append_unsigned(line, sign, {});
+  append(line, ", exponent ");
+  append_bits<exponent_bits>(line, exponent);
+  append(line, ", fraction ");
+  append_bits<fraction_bits>(line, fraction);
+  append(line, '\n');
+  write_line(line);
 
   const double fraction_part = static_cast<double>(fraction) / fraction_scale;
   if (exponent == all_ones_exponent) {
