@@ -6,7 +6,7 @@ import unittest
 
 from end_to_end.common import (
     BIT_PROGRAMS, CARD_AND_UNION_PROGRAMS, GOLDEN_DIR, GOLDEN_PROGRAMS, NO_OPERAND_PROGRAMS,
-    PROGRAMS, PROMPT, getopt_said, golden_file, needs_dev_full, project_version, run)
+    PROGRAMS, PROMPT, getopt_said, golden_file, needs_dev_full, project_version, run, run_all)
 
 
 PROMOTE_NEEDS_NARROW_WORDS = ("--promote needs --width=8 or --width=16: std::uint8_t and "
@@ -68,19 +68,18 @@ class CommandLine(unittest.TestCase):
     def test_help_matches_golden_file_and_runs_nothing(self):
         # Options are found after an operand too (getopt_long permutes), and a
         # unique abbreviation stands for the whole option, as in GNU programs.
-        for program in PROGRAMS:
-            expected = (GOLDEN_DIR / "help" / f"{program}.txt").read_bytes()
-            for arguments in (["--help"], ["x", "--help"], ["--hel"]):
-                with self.subTest(program=program, arguments=arguments):
-                    result = run(program, arguments, stdin=b"42\n")
-                    self.assertEqual(result.stdout, expected)
-                    self.assertEqual(result.stderr, b"")
-                    self.assertEqual(result.returncode, 0)
+        runs = [(program, arguments) for program in PROGRAMS
+                for arguments in (["--help"], ["x", "--help"], ["--hel"])]
+        for (program, arguments), result in zip(runs, run_all(runs, stdin=b"42\n")):
+            with self.subTest(program=program, arguments=arguments):
+                expected = (GOLDEN_DIR / "help" / f"{program}.txt").read_bytes()
+                self.assertEqual(result.stdout, expected)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
 
     def test_version_names_program_package_and_licence(self):
-        for program in PROGRAMS:
+        for program, result in zip(PROGRAMS, run_all([(p, ["--version"]) for p in PROGRAMS])):
             with self.subTest(program=program):
-                result = run(program, ["--version"])
                 self.assertEqual(result.stdout, f"{program} (bitcraft) {project_version()}\n"
                                  "Copyright (C) 2026 The bitcraft developers\n"
                                  "License: MIT <https://opensource.org/licenses/MIT>\n"
@@ -91,14 +90,16 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
 
     def test_other_arguments_are_usage_errors(self):
-        for programs, arguments, message in USAGE_ERRORS:
-            for program in programs:
-                with self.subTest(program=program, arguments=arguments):
-                    result = run(program, arguments, stdin=b"42\n")
-                    self.assertEqual(result.stdout, b"")
-                    self.assertEqual(result.stderr, f"{program}: {message}\n"
-                                     f"Try '{program} --help' for more information.\n".encode())
-                    self.assertEqual(result.returncode, 2)
+        cases = [(program, arguments, message) for programs, arguments, message in USAGE_ERRORS
+                 for program in programs]
+        results = run_all([(program, arguments) for program, arguments, _ in cases],
+                          stdin=b"42\n")
+        for (program, arguments, message), result in zip(cases, results):
+            with self.subTest(program=program, arguments=arguments):
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"{program}: {message}\n"
+                                 f"Try '{program} --help' for more information.\n".encode())
+                self.assertEqual(result.returncode, 2)
 
     def test_double_dash_alone_runs_the_program(self):
         for program in GOLDEN_PROGRAMS:

@@ -160,13 +160,18 @@ def run(program, arguments=(), stdin=b"", **options):
     return result
 
 
-def run_each(program, argument_lists, **options):
-    """run() of the program with each list of arguments, in that order. The
+def run_all(runs, **options):
+    """run() of each (program, arguments), the results in that order. The
     runs go several at a time: each waits on its own process, which an
     emulator or valgrind makes slow to start."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
-        return list(pool.map(lambda arguments: run(program, arguments, **options),
-                             argument_lists))
+        return list(pool.map(lambda program_run: run(*program_run, **options), runs))
+
+
+def run_each(program, argument_lists, **options):
+    """run() of the program with each list of arguments, in that order, as
+    run_all runs them."""
+    return run_all([(program, arguments) for arguments in argument_lists], **options)
 
 
 NO_NUMBER = b"showbits: expected an unsigned integer\n"

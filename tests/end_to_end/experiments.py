@@ -5,7 +5,7 @@ import fractions
 import unittest
 
 from end_to_end.common import (
-    NOT_A_LITERAL, c_library_time, deal_sample, getopt_said, golden_file, run)
+    NOT_A_LITERAL, c_library_time, deal_sample, getopt_said, golden_file, run, run_all, run_each)
 
 
 # (program, arguments, golden file's name; see golden_file)
@@ -77,17 +77,18 @@ class Experiments(unittest.TestCase):
     chances, the union's bytes, the record's layout."""
 
     def test_layouts_match_golden_files(self):
-        for program, arguments, name in EXPERIMENT_LAYOUTS:
+        results = run_all([(program, arguments) for program, arguments, _ in EXPERIMENT_LAYOUTS])
+        for (program, arguments, name), result in zip(EXPERIMENT_LAYOUTS, results):
             with self.subTest(program=program, arguments=arguments):
-                result = run(program, arguments)
                 self.assertEqual(result.stdout, golden_file(program, name).read_bytes())
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
     def test_refusals(self):
-        for program, arguments, message, status in EXPERIMENT_REFUSALS:
+        results = run_all([(program, arguments)
+                           for program, arguments, _, _ in EXPERIMENT_REFUSALS])
+        for (program, arguments, message, status), result in zip(EXPERIMENT_REFUSALS, results):
             with self.subTest(program=program, arguments=arguments):
-                result = run(program, arguments)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"{program}: {message}".encode())
                 self.assertEqual(result.returncode, status)
@@ -97,9 +98,9 @@ class Experiments(unittest.TestCase):
         cases = [(["7", "2.5"], "2.500000"), (["7", "inf"], "inf"), (["7", "-.5"], "-0.500000"),
                  (["7", "1e-310"], "0.000000"), (["--", "7", "-inf"], "-inf"),
                  (["0x7FFFFFFF", "0X1P4"], "16.000000")]
-        for arguments, last_line in cases:
+        results = run_each("unionview", [arguments for arguments, _ in cases])
+        for (arguments, last_line), result in zip(cases, results):
             with self.subTest(arguments=arguments):
-                result = run("unionview", arguments)
                 lines = result.stdout.decode("ascii").split("\n")
                 self.assertEqual(lines[10], last_line)
                 self.assertEqual(result.returncode, 0)

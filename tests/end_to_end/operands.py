@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from end_to_end.common import (GOLDEN_DIR, NOT_A_LITERAL, PROMPT, WRAPPER, bit_line, bits,
-                               int_line, run, run_each)
+                               int_line, run, run_all, run_each)
 
 
 # (arguments, standard output)
@@ -161,25 +161,28 @@ class Operands(unittest.TestCase):
     """The bit programs on the user's own values, in other views and widths."""
 
     def test_layouts_match_golden_files(self):
-        for program, arguments, golden in OPERAND_LAYOUTS:
+        results = run_all([(program, arguments) for program, arguments, _ in OPERAND_LAYOUTS],
+                          stdin=b"7\n")
+        for (program, arguments, golden), result in zip(OPERAND_LAYOUTS, results):
             with self.subTest(program=program, arguments=arguments):
-                result = run(program, arguments, stdin=b"7\n")
                 self.assertEqual(result.stdout, (GOLDEN_DIR / golden).read_bytes())
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
     def test_each_showbits_operand_is_one_line(self):
-        for arguments, lines in SHOWBITS_OPERANDS:
+        results = run_each("showbits", [arguments for arguments, _ in SHOWBITS_OPERANDS],
+                           stdin=b"7\n")
+        for (arguments, lines), result in zip(SHOWBITS_OPERANDS, results):
             with self.subTest(arguments=arguments):
-                result = run("showbits", arguments, stdin=b"7\n")
                 self.assertEqual(result.stdout, lines.encode() + b"\n")
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
 
     def test_refused_showbits_operands(self):
-        for arguments, messages in SHOWBITS_OPERAND_REFUSALS:
+        results = run_each("showbits", [arguments for arguments, _ in SHOWBITS_OPERAND_REFUSALS],
+                           stdin=b"7\n")
+        for (arguments, messages), result in zip(SHOWBITS_OPERAND_REFUSALS, results):
             with self.subTest(arguments=arguments):
-                result = run("showbits", arguments, stdin=b"7\n")
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr,
                                  "".join(f"showbits: {m}\n" for m in messages).encode())
@@ -198,9 +201,10 @@ class Operands(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
 
     def test_refused_operands_show_nothing(self):
-        for program, arguments, message in DEMONSTRATION_REFUSALS:
+        results = run_all([(program, arguments)
+                           for program, arguments, _ in DEMONSTRATION_REFUSALS])
+        for (program, arguments, message), result in zip(DEMONSTRATION_REFUSALS, results):
             with self.subTest(program=program, arguments=arguments):
-                result = run(program, arguments)
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"{program}: {message}".encode())
                 self.assertEqual(result.returncode, 1)
