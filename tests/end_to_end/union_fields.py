@@ -7,7 +7,7 @@ import os
 import struct
 import unittest
 
-from end_to_end.common import BYTE_ORDER, C_LIBRARY, WASI, run
+from end_to_end.common import BYTE_ORDER, C_LIBRARY, WASI, WINDOWS, run
 
 # (DOUBLE as given, its 64-bit pattern, the value line that --fields writes)
 DOUBLES = [
@@ -43,6 +43,19 @@ if os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips":
 else:
     NAN_PATTERN, NAN_LINE = 0x7FF8_0000_0000_0000, "value: NaN, quiet"
 DOUBLES.append(("nan", NAN_PATTERN, NAN_LINE))
+# A NaN's payload, as each C library's strtod reads "nan(123)": glibc's in
+# decimal, beside the quiet bit of the target's encoding; mingw-w64's in
+# hexadecimal, without the quiet bit; wasi-libc's not at all.
+if WASI:
+    PAYLOAD_PATTERN = 0x7FF8_0000_0000_0000
+elif WINDOWS:
+    PAYLOAD_PATTERN = 0x7FF0_0000_0000_0123
+elif os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips":
+    PAYLOAD_PATTERN = 0x7FF0_0000_0000_007B
+else:
+    PAYLOAD_PATTERN = 0x7FF8_0000_0000_007B
+DOUBLES.append(("nan(123)", PAYLOAD_PATTERN, "value: NaN, quiet" if PAYLOAD_PATTERN >> 51 & 1
+                else "value: NaN, signalling"))
 # A NaN's sign is no part of its value line. wasi-libc's strtod drops the sign
 # of -nan, so there it is left out.
 if not WASI:
