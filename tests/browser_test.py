@@ -372,6 +372,17 @@ class Page(PageTest):
         self.assertEqual(self.pane(), real_output("unionview", ["--bytes", "1", "0x1p+3"])[0])
         self.open_page(self.url)
 
+    def test_a_link_whose_run_fails_keeps_its_arguments(self):
+        # An unclosed quote cannot be split: the run fails before it starts.
+        self.open_page(f"{self.url}?program=bitshift&args=1+%2710")
+        self.assertTrue(self.pane().startswith("The page could not run the program: "),
+                        self.pane())
+        self.assertEqual(self.status(), "none")
+        self.assertEqual(self.field(), "1 '10")
+        self.assertEqual(Select(self.element("program")).first_selected_option.get_attribute(
+            "value"), "bitshift")
+        self.open_page(self.url)
+
     def test_works_offline_once_loaded(self):
         # A link that names a program runs it as the page loads.
         browser = start_browser(tempfile.mkdtemp(dir=self.profile.name))
