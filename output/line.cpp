@@ -25,7 +25,7 @@ std::size_t reversed_digits(std::array<char, 64>& digits, unsigned long long val
   constexpr std::string_view digit_names = "0123456789ABCDEF";
   std::size_t count = 0;
   do {
-    digits[count] = digit_names[value % base];
+    digits[count] = digit_names[static_cast<std::size_t>(value % base)];
     ++count;
     value /= base;
   } while (value != 0);
