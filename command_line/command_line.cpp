@@ -32,7 +32,7 @@ enum : int {
 constexpr std::array<ProgramOption, 4> bit_view_options = {{
     {"width", "N", "use words of N bits: 8, 16, 32 (the default) or 64\n"},
     {"hex", nullptr, "add the value in hexadecimal: 0x and N/4 digits\n"},
-    {"octal", nullptr, "add the value in octal: 0 and its octal digits\n"},
+    {"octal", nullptr, "add the value in octal: 0 and its octal digits (0 for zero)\n"},
     {"signed", nullptr, "add the value read as a signed (two's complement) number\n"},
 }};
 constexpr ProgramOption help_option_entry = {"help", nullptr, "display this help and exit\n"};
