@@ -5,10 +5,13 @@
 #include "output.hpp"
 
 void append(Line& line, char c) {
-  // Every line built has a known longest length, below the capacity.
+  // Every line built has a known longest length, below the capacity; were
+  // one ever longer, it would be cut there rather than overrun the array.
   assert(line.length < line.characters.size());
-  line.characters[line.length] = c;
-  ++line.length;
+  if (line.length < line.characters.size()) {
+    line.characters[line.length] = c;
+    ++line.length;
+  }
 }
 
 void append(Line& line, std::string_view text) {
