@@ -27,9 +27,9 @@ import shutil
 import sys
 import unittest
 
-from browser import accessibility, common, editor, phone_width, runs, timing
+from browser import accessibility, common, editor, exercises, phone_width, runs, timing
 
-MODULES = (runs, editor, accessibility, phone_width, timing)
+MODULES = (runs, editor, accessibility, phone_width, timing, exercises)
 SKIPPED = 77
 
 

@@ -29,3 +29,14 @@ class Accessibility(PageTest):
         self.run_program("unionview", "")
         self.check("the bit editor with the double's fields")
 
+    def test_axe_with_exercises(self):
+        self.open_exercises(2024)
+        self.check("an exercise shown")
+        self.element("exercise-check").click()  # every bit 0: not the answer
+        self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
+        self.check("after a wrong answer")
+        for _ in range(10):
+            self.next_exercise()
+        self.assertTrue(self.verdict().endswith("right at the first check."))
+        self.check("the set done")
+        self.open_page(self.url)

@@ -195,3 +195,41 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda: self.field() != before and self.status() not in ("running",))
         self.wait_for(lambda: self.status() not in ("running",))
 
+    def open_exercises(self, seed, url=None):
+        """Opens the page on a set of exercises (the site's index.html unless
+        url is given) and waits for its first exercise."""
+        self.open_page(f"{url or self.url}?exercise={seed}")
+        self.wait_for(lambda: self.answer() != "")
+
+    def verdict(self):
+        return self.text_of("exercise-verdict")
+
+    def answer(self):
+        """The answer row's bits, most significant first."""
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#answer button.bit')]"
+            ".map((b) => b.getAttribute('aria-pressed') === 'true' ? '1' : '0').join('')")
+
+    def set_answer(self, bits):
+        """Presses the answer's toggles (as a click does) until they show bits."""
+        self.browser.execute_script(
+            "[...document.querySelectorAll('#answer button.bit')].forEach((b, i) => {"
+            "  if ((b.getAttribute('aria-pressed') === 'true') !== (arguments[0][i] === '1')) {"
+            "    b.click(); } });", bits)
+        self.assertEqual(self.answer(), bits)
+
+    def text_of(self, name):
+        """The element's whole text, shown or not."""
+        return self.browser.execute_script(
+            "return document.getElementById(arguments[0]).textContent", name)
+
+    def progress(self):
+        return self.text_of("exercise-progress")
+
+    def next_exercise(self):
+        """Presses Next and waits for the next exercise, or the count."""
+        before = self.progress()
+        self.element("exercise-next").click()
+        self.wait_for(lambda: self.verdict().endswith("right at the first check.")
+                      or self.progress() != before)
+

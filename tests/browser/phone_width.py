@@ -44,3 +44,14 @@ class PhoneWidth(PageTest):
                 "document.getElementById('command').scrollIntoView({block: 'start'})")
             self.browser.save_screenshot(str(common.SCREENSHOT_DIR / "page_editor_390.png"))
 
+    def test_exercises_fit_and_their_toggles_are_large_enough(self):
+        self.open_exercises(2024)  # its first exercise has 32 bits
+        self.assertEqual(self.answer(), "0" * 32)
+        self.element("exercise-check").click()
+        self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
+        self.assert_fits()
+        smallest = self.browser.execute_script(
+            "return Math.min(...[...document.querySelectorAll('#answer button.bit')]"
+            ".map((b) => b.getBoundingClientRect()).map((r) => Math.min(r.width, r.height)))")
+        self.assertGreaterEqual(smallest, 24)
+        self.open_page(self.url)
