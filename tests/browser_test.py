@@ -27,9 +27,10 @@ import shutil
 import sys
 import unittest
 
-from browser import accessibility, common, editor, exercises, phone_width, runs, timing
+from browser import (accessibility, common, editor, exercises, one_file, phone_width, runs,
+                     timing)
 
-MODULES = (runs, editor, accessibility, phone_width, timing, exercises)
+MODULES = (runs, editor, accessibility, phone_width, timing, exercises, one_file)
 SKIPPED = 77
 
 
