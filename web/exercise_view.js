@@ -19,6 +19,7 @@ let progress;
 let command;
 let verdict;
 let newSet;
+let link;
 
 // The set under way: {seed, exercises, at, firstChecks, posed, solved},
 // where firstChecks[i] is whether exercise i's first Check was right
@@ -170,6 +171,8 @@ export function openSet(seedText) {
     return Promise.resolve();
   }
   set = { seed, exercises: exerciseSet(seed), at: 0, firstChecks: [], posed: null, solved: false };
+  link.href = `?exercise=${seed}`;
+  link.textContent = `?exercise=${seed}`;
   return showExercise(0).catch(cannotPose);
 }
 
@@ -182,8 +185,9 @@ export function exercisesAsked(search) {
 export function startExercises(runner) {
   runProgram = runner;
   const element = (id) => document.getElementById(id);
-  [pane, status, question, progress, command, verdict, newSet] = ['pane', 'status', 'exercise',
-    'exercise-progress', 'exercise-command', 'exercise-verdict', 'new-exercises'].map(element);
+  [pane, status, question, progress, command, verdict, newSet, link] = ['pane', 'status',
+    'exercise', 'exercise-progress', 'exercise-command', 'exercise-verdict', 'new-exercises',
+    'exercise-link'].map(element);
   element('exercise-check').addEventListener('click', check);
   element('exercise-next').addEventListener('click', next);
   // A new set that the class can share: a fresh seed, put in the address.

@@ -109,8 +109,9 @@ async function main([output, ...modulePaths]) {
 either of these licences:
 
 ${licences}-->\n</body>`, 'ends of the body');
-  // Nothing else may name a file beside the page.
-  const references = page.match(/\b(?:src|href)="(?!data:)[^"]*"/g);
+  // Nothing else may name a file beside the page: only data and the page's
+  // own address with another query (?exercise=…).
+  const references = page.match(/\b(?:src|href)="(?!data:|\?)[^"]*"/g);
   if (references !== null) {
     fail(`index.html names files beside it: ${references.join(', ')}`);
   }

@@ -149,9 +149,15 @@ class Exercises(PageTest):
         address = self.browser.execute_script("return location.search")
         seed = re.fullmatch(r"\?exercise=([0-9]+)", address).group(1)
         self.assertLessEqual(int(seed), 4294967295)
+        self.assertEqual(self.text_of("exercise-link"), address)
         shown = self.text_of("exercise-command")
-        # That address gives the same set again.
+        # That address, and the set's link, give the same set again.
         self.open_exercises(seed)
+        self.assertEqual(self.text_of("exercise-command"), shown)
+        self.element("exercise-link").click()
+        self.wait_for(lambda: self.browser.execute_script(
+            "return document.documentElement.dataset.ready === 'true'") and self.answer() != "")
+        self.assertEqual(self.browser.execute_script("return location.search"), address)
         self.assertEqual(self.text_of("exercise-command"), shown)
 
     def test_the_rest_of_the_page_works_beside_a_set(self):

@@ -49,7 +49,7 @@ test('its policy allows its own inline scripts and style, by hash, and nothing e
   // No script but those two, no style attribute, no file beside the page.
   assert.equal((page.match(/<script/g) ?? []).length, 2);
   assert.doesNotMatch(page, /\sstyle="/);
-  assert.deepEqual(page.match(/\b(?:src|href)="(?!data:)[^"]*"/g), null);
+  assert.deepEqual(page.match(/\b(?:src|href)="(?!data:|\?)[^"]*"/g), null);
   assert.equal(styles[0], readFileSync(new URL('style.css', web), 'utf8'));
 });
 
