@@ -190,10 +190,9 @@ export function startExercises(runner) {
     'exercise-link'].map(element);
   element('exercise-check').addEventListener('click', check);
   element('exercise-next').addEventListener('click', next);
-  // A new set that the class can share: a fresh seed, put in the address.
+  // A new set that the class can share: a fresh seed, which the address
+  // names once its first exercise is shown.
   newSet.addEventListener('click', () => {
-    const seed = crypto.getRandomValues(new Uint32Array(1))[0];
-    history.replaceState(null, '', `?exercise=${seed}`);
-    openSet(String(seed));
+    openSet(String(crypto.getRandomValues(new Uint32Array(1))[0]));
   });
 }

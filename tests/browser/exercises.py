@@ -94,12 +94,12 @@ class Exercises(PageTest):
                     self.set_answer(bits)
                     right_first += 1
                 else:
-                    # Wrong in the top bit and bit 0 first.
-                    self.set_answer(flipped(bits, 0, width - 1))
+                    # Wrong in the top bit and bit 1 first.
+                    self.set_answer(flipped(bits, 0, width - 2))
                     self.assertEqual(self.check(), "Not yet: 2 bits differ from the "
                                      "program's output, marked in the answer.")
                     self.assertEqual(self.marked(), [f"answer bit {width - 1}=true",
-                                                     "answer bit 0=true"])
+                                                     "answer bit 1=true"])
                     self.assertIn("?", self.pane(), "still hidden")
                     if number == 2:
                         self.set_answer("0" * width)
