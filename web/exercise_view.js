@@ -40,7 +40,8 @@ function answerButtons() {
 
 // The answer's bits, most significant first.
 function answerBits() {
-  return answerButtons().map((b) => (b.getAttribute('aria-pressed') === 'true' ? '1' : '0')).join('');
+  const bit = (button) => (button.getAttribute('aria-pressed') === 'true' ? '1' : '0');
+  return answerButtons().map(bit).join('');
 }
 
 // A fresh row of width toggles, all 0, in groups of eight as the bit lines

@@ -91,9 +91,9 @@ async function main([output, ...modulePaths]) {
   if (/-->|--!>|<!--/.test(licences)) {
     fail("a licence's text would end its comment");
   }
-  const policy = ["default-src 'none'", `script-src ${hash(modules)} ${hash(script)} 'wasm-unsafe-eval'`,
-    `style-src ${hash(style)}`, 'img-src data:', "object-src 'none'", "base-uri 'none'",
-    "form-action 'none'"].join('; ');
+  const policy = ["default-src 'none'",
+    `script-src ${hash(modules)} ${hash(script)} 'wasm-unsafe-eval'`, `style-src ${hash(style)}`,
+    'img-src data:', "object-src 'none'", "base-uri 'none'", "form-action 'none'"].join('; ');
 
   let page = readFileSync(join(web, 'index.html'), 'utf8');
   page = replaceOnce(page, /<meta http-equiv="Content-Security-Policy" content="[^"]*">/,

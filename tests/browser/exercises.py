@@ -5,6 +5,7 @@ itself writes for the same command."""
 import re
 import shlex
 
+from . import common
 from .common import Keys, PageTest, golden, real_output
 
 SEED = 2024
@@ -127,6 +128,10 @@ class Exercises(PageTest):
         self.assertEqual(self.marked(), [f"answer bit {width - 3}=true",
                                          f"answer bit {width - 4}=true"])
         self.assertTrue(self.check().startswith("Not yet: 2 bits differ"), self.verdict())
+        if common.SCREENSHOT_DIR is not None:
+            self.browser.execute_script(
+                "document.getElementById('exercises').scrollIntoView({block: 'start'})")
+            self.browser.save_screenshot(str(common.SCREENSHOT_DIR / "page_exercise.png"))
 
     def test_a_seed_names_one_set_and_a_new_set_puts_its_seed_in_the_address(self):
         def first_commands(url):

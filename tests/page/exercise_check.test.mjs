@@ -54,7 +54,8 @@ test('the bits that differ are named by their number, 0 the least significant', 
 
 test('the verdict begins with Right or Not yet, and counts the bits that differ', () => {
   assert.match(verdictText([]), /^Right/);
-  assert.equal(verdictText([3]), "Not yet: 1 bit differs from the program's output, marked in the answer.");
+  assert.equal(verdictText([3]),
+    "Not yet: 1 bit differs from the program's output, marked in the answer.");
   assert.equal(verdictText([7, 3, 0]),
     "Not yet: 3 bits differ from the program's output, marked in the answer.");
   assert.equal(scoreText(7, 10), '7 of 10 right at the first check.');

@@ -139,7 +139,9 @@ const EVERY_TOPIC = ['showbits', 'showbits negative',
   'using the left shift operator << is', 'using the right shift operator >> is',
   'using the right shift operator >> on a signed value is'];
 
-test('each exercise runs, and its hidden line is the result it is about', { skip: !modules }, () => {
+test('each exercise runs, and its hidden line is the result it is about', {
+  skip: !modules,
+}, () => {
   const { run, done } = runner(modules);
   try {
     const rotations = new Set();

@@ -58,6 +58,7 @@ test('it holds each program\'s module as built', () => {
   const embedded = JSON.parse(script);
   assert.deepEqual(Object.keys(embedded), programs);
   for (const name of programs) {
-    assert.ok(Buffer.from(embedded[name], 'base64').equals(readFileSync(join(modules, name))), name);
+    const bytes = Buffer.from(embedded[name], 'base64');
+    assert.ok(bytes.equals(readFileSync(join(modules, name))), name);
   }
 });
