@@ -57,6 +57,21 @@ function rowElement(row, onFlip) {
     element.append(field);
   }
   const buttons = [...element.querySelectorAll('button')];
+  moveAlongRow(element, buttons);
+  element.addEventListener('click', (event) => {
+    const button = event.target.closest('button.bit');
+    if (button !== null) {
+      moveFocus(buttons, buttons.indexOf(button));
+      onFlip(row.name, Number(button.dataset.bit));
+    }
+  });
+  return element;
+}
+
+// A row of toggles as one tab stop, the first toggle at first: Left and
+// Right move along it, Home and End go to its ends. The exercises' answer
+// row takes the same keys.
+export function moveAlongRow(element, buttons) {
   buttons[0].tabIndex = 0;
   element.addEventListener('keydown', (event) => {
     const at = buttons.indexOf(document.activeElement);
@@ -70,17 +85,10 @@ function rowElement(row, onFlip) {
     event.preventDefault();
     moveFocus(buttons, Math.max(0, Math.min(buttons.length - 1, to)));
   });
-  element.addEventListener('click', (event) => {
-    const button = event.target.closest('button.bit');
-    if (button !== null) {
-      moveFocus(buttons, buttons.indexOf(button));
-      onFlip(row.name, Number(button.dataset.bit));
-    }
-  });
-  return element;
 }
 
-function moveFocus(buttons, to) {
+// Gives the toggle at index to the focus, and the row's one tab stop.
+export function moveFocus(buttons, to) {
   for (const [i, button] of buttons.entries()) {
     button.tabIndex = i === to ? 0 : -1;
   }

@@ -8,7 +8,8 @@
 // compiled once.
 //
 // The site bundles this file with what it imports (the WASI library too)
-// into one classic script (see CMakeLists.txt).
+// into one classic script (see CMakeLists.txt); bitcraft.html's bundle holds
+// page.js as well, which this import then finds within it (one_file.mjs).
 import { splitArguments } from './arguments.js';
 import { showOutput } from './output_pane.js';
 import { loadProgram, programAsked, programs } from './program_loader.js';

@@ -1,10 +1,12 @@
 // The page: the program chosen and its arguments, the pane that shows what
-// the program writes, the bit editor, and the address that names the run.
+// the program writes, the bit editor, the exercises (exercise_view.js), and
+// the address that names the run or the set of exercises.
 // first_output.js loads this module once the program that the address names
 // has shown its output, and starts it with startPage. The site bundles it
 // with its imports.
 import { splitArguments } from './arguments.js';
 import { showRows } from './bit_editor.js';
+import { exercisesAsked, openSet, startExercises } from './exercise_view.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
 import { showOutput } from './output_pane.js';
 
@@ -156,10 +158,12 @@ programChoice.addEventListener('change', () => {
 
 // Starts the page, once first_output.js has run what the address names
 // (index.html?program=bitops&args=12+10) and shown its output: the form,
-// the address and the editor follow that run, and the other modules are
-// loaded, so that the page goes on working offline.
+// the address and the editor follow that run, a set of exercises starts when
+// the address asks for one (index.html?exercise=42), and the other modules
+// are loaded, so that the page goes on working offline.
 export function startPage(first) {
   runner = first;
+  startExercises(first.runProgram);
   first.firstRun.then((run) => {
     if (run !== null) {
       programChoice.value = run.name;
@@ -173,6 +177,9 @@ export function startPage(first) {
     report(error);
   }).then(() => {
     showExtras();
+    const seed = exercisesAsked(window.location.search);
+    return seed === null ? null : openSet(seed);
+  }).then(() => {
     document.documentElement.dataset.ready = 'true';
     return Promise.all(first.programs.map(first.loadProgram));
   }).then(() => {

@@ -1,18 +1,30 @@
 // Fetches and compiles the programs' modules, each once: later calls share
 // the first. When the address names a program, its module is fetched as
-// soon as this file runs, the first of the page's code to run.
+// soon as this file runs, the first of the page's code to run. In
+// bitcraft.html, the page in one file (one_file.mjs), the modules come with
+// the page, as base64 in a script of their own: opened from a folder, the
+// page may fetch nothing.
 
 const compiled = new Map();
+const embedded = globalThis.bitcraftEmbeddedModules;
+
+function fetchModule(name) {
+  return fetch(`${name}.wasm`).then((response) => {
+    if (!response.ok) {
+      throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
+    }
+    // Compiled as the bytes arrive, with no stop in between.
+    return WebAssembly.compileStreaming(response);
+  });
+}
+
+function compileEmbedded(name) {
+  return WebAssembly.compile(Uint8Array.from(atob(embedded[name]), (c) => c.charCodeAt(0)));
+}
 
 export function loadProgram(name) {
   if (!compiled.has(name)) {
-    compiled.set(name, fetch(`${name}.wasm`).then((response) => {
-      if (!response.ok) {
-        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
-      }
-      // Compiled as the bytes arrive, with no stop in between.
-      return WebAssembly.compileStreaming(response);
-    }));
+    compiled.set(name, embedded === undefined ? fetchModule(name) : compileEmbedded(name));
   }
   return compiled.get(name);
 }

@@ -1,0 +1,42 @@
+"""axe-core's WCAG 2.0 and 2.1 A and AA rules on the page in each of its
+states."""
+
+from .common import PageTest, axe_violations
+
+
+class Accessibility(PageTest):
+    """axe-core finds no WCAG 2.0 or 2.1 A or AA violation in any state."""
+
+    def check(self, state):
+        with self.subTest(state=state):
+            violations = axe_violations(self.browser)
+            self.assertEqual(violations, [], "\n".join(
+                f"{v['id']}: {v['help']} {v['targets']}" for v in violations))
+
+    def test_axe_in_every_state(self):
+        self.check("the empty page")
+        self.run_program("bitops", "12 10")
+        self.check("after a run")
+        self.run_program("showbits")
+        self.assertEqual(self.status(), "waiting for standard input")
+        self.check("showbits waiting for input")
+        self.run_program("deckdeal", "--seed=1")
+        self.assertTrue(self.element("bias").is_displayed())
+        self.check("deckdeal's picture shown")
+        self.run_program("showbits", "--width=64 1 -1")
+        self.assertEqual(len(self.rows()), 2)
+        self.check("the bit editor with 64-bit rows")
+        self.run_program("unionview", "")
+        self.check("the bit editor with the double's fields")
+
+    def test_axe_with_exercises(self):
+        self.open_exercises(2024)
+        self.check("an exercise shown")
+        self.element("exercise-check").click()  # every bit 0: not the answer
+        self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
+        self.check("after a wrong answer")
+        for _ in range(10):
+            self.next_exercise()
+        self.assertTrue(self.verdict().endswith("right at the first check."))
+        self.check("the set done")
+        self.open_page(self.url)

@@ -1,0 +1,235 @@
+"""What the browser tests share: the server of the site, the browser, the
+checks of the policy and of axe-core, and the base class that drives the
+page as a user does. browser_test.py runs the groups."""
+
+import functools
+import http.server
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+import threading
+import unittest
+
+SOURCE_DIR = pathlib.Path(__file__).resolve().parent.parent.parent
+GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
+FLOOR_DIR = SOURCE_DIR / "tests" / "page_floor"
+AXE = SOURCE_DIR / "web" / "node_modules" / "axe-core" / "axe.min.js"
+RUN_WASI = SOURCE_DIR / "web" / "run_wasi.mjs"
+PROMPT = "Enter an unsigned integer: "
+TIMEOUT = 30  # seconds
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import Select, WebDriverWait
+except ImportError:  # browser_test.py says what is missing, and skips
+    webdriver = Service = By = Keys = Select = WebDriverWait = None
+
+# Set by browser_test.py: the site under test, and where the page is pictured
+# (None: nowhere).
+SITE_DIR = pathlib.Path()
+SCREENSHOT_DIR = None
+
+
+def golden(name):
+    return (GOLDEN_DIR / name).read_text("ascii")
+
+
+def real_output(program, arguments):
+    """What the program's module writes to standard output and standard
+    error, run under node's WASI, and its exit status."""
+    run = subprocess.run(["node", "--no-warnings", str(RUN_WASI), str(SITE_DIR / f"{program}.wasm"),
+                          *arguments], capture_output=True, text=True, check=False)
+    return run.stdout + run.stderr, run.returncode
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The site, and the floor page of the timing at /floor.html."""
+
+    def translate_path(self, path):
+        name = path.split("?", 1)[0]
+        if name in ("/floor.html", "/floor.js"):
+            return str(FLOOR_DIR / name[1:])
+        return super().translate_path(path)
+
+    def end_headers(self):
+        # A static site, served as one: its files may be kept for a while, so
+        # that a second visit is warm whatever their age (without this the
+        # browser guesses from Last-Modified, and asks again for a file just
+        # built). The floor page is served the same way.
+        self.send_header("Cache-Control", "max-age=600")
+        super().end_headers()
+
+    def log_message(self, format, *args):  # noqa: A002 (the base class's name)
+        pass
+
+
+def start_server(directory):
+    handler = functools.partial(QuietHandler, directory=str(directory))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_browser(profile, size="1000,1300"):
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", f"--user-data-dir={profile}", f"--window-size={size}"):
+        options.add_argument(flag)
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium will not start as root without it
+    # The console, where Chromium reports what the page's policy refused.
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+
+
+def policy_violations(browser):
+    """What Chromium has logged since the last call about the
+    Content-Security-Policy."""
+    return [entry["message"] for entry in browser.get_log("browser")
+            if "Content Security Policy" in entry["message"]
+            or "Content-Security-Policy" in entry["message"]]
+
+
+def axe_violations(browser):
+    """axe-core's WCAG 2.0 and 2.1 A and AA violations on the page as it
+    stands, each as id, help and the nodes' targets."""
+    if not browser.execute_script("return typeof window.axe === 'object'"):
+        browser.execute_script(AXE.read_text("utf-8"))
+    result = browser.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        axe.run(document, {runOnly: {type: 'tag',
+                                     values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+           .then((result) => done(result.violations.map((v) => ({
+               id: v.id, help: v.help, targets: v.nodes.map((n) => n.target)}))),
+                 (error) => done([{id: 'axe-error', help: String(error), targets: []}]));""")
+    return result
+
+
+class PageTest(unittest.TestCase):
+    """A browser on the site, shared by a class's tests; any policy
+    violation logged during a test fails it."""
+
+    window_size = "1000,1300"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = start_server(SITE_DIR)
+        cls.profile = tempfile.TemporaryDirectory()
+        cls.browser = start_browser(cls.profile.name, cls.window_size)
+        cls.site = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.url = f"{cls.site}/index.html"
+        cls.open_page(cls.url)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+        cls.server.shutdown()
+        cls.profile.cleanup()
+
+    @classmethod
+    def open_page(cls, url):
+        cls.browser.get(url)
+        cls.wait_for(lambda: cls.browser.execute_script(
+            "return document.documentElement.dataset.ready === 'true'"))
+
+    @classmethod
+    def wait_for(cls, condition):
+        return WebDriverWait(cls.browser, TIMEOUT).until(lambda _: condition())
+
+    def tearDown(self):
+        self.assertEqual(policy_violations(self.browser), [],
+                         "the page's Content-Security-Policy was violated")
+
+    def element(self, name):
+        return self.browser.find_element(By.ID, name)
+
+    def pane(self):
+        return self.browser.execute_script("return document.getElementById('pane').textContent")
+
+    def status(self):
+        return self.element("status").text
+
+    def field(self):
+        return self.element("arguments").get_attribute("value")
+
+    def run_program(self, program, arguments=""):
+        """Chooses the program, types its arguments and presses Enter; waits
+        for the run to end (or to ask for input); returns the pane's text."""
+        Select(self.element("program")).select_by_value(program)
+        field = self.element("arguments")
+        field.clear()
+        self.browser.execute_script("document.getElementById('status').textContent = 'none yet'")
+        field.send_keys(arguments, Keys.ENTER)
+        self.wait_for(lambda: self.status() not in ("running", "none yet"))
+        return self.pane()
+
+    def toggle(self, row, bit):
+        return self.browser.find_element(By.CSS_SELECTOR,
+                                         f'#editor-rows button[aria-label="bit {bit} of {row}"]')
+
+    def pressed(self, row):
+        """The row's bits as the toggles show them, most significant first."""
+        return self.browser.execute_script("""
+            const row = [...document.querySelectorAll('#editor-rows .bit-row')]
+                .find((r) => r.getAttribute('aria-label') === arguments[0]);
+            return row === undefined ? null : [...row.querySelectorAll('button.bit')]
+                .map((b) => b.getAttribute('aria-pressed') === 'true' ? '1' : '0').join('');""",
+                                           row)
+
+    def rows(self):
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#editor-rows .bit-row')]"
+            ".map((r) => r.getAttribute('aria-label'))")
+
+    def flip(self, row, bit):
+        """Flips a bit with the mouse and waits for the rerun."""
+        before = self.field()
+        self.toggle(row, bit).click()
+        self.wait_for(lambda: self.field() != before and self.status() not in ("running",))
+        self.wait_for(lambda: self.status() not in ("running",))
+
+    def open_exercises(self, seed, url=None):
+        """Opens the page on a set of exercises (the site's index.html unless
+        url is given) and waits for its first exercise."""
+        self.open_page(f"{url or self.url}?exercise={seed}")
+        self.wait_for(lambda: self.answer() != "")
+
+    def verdict(self):
+        return self.text_of("exercise-verdict")
+
+    def answer(self):
+        """The answer row's bits, most significant first."""
+        return self.browser.execute_script(
+            "return [...document.querySelectorAll('#answer button.bit')]"
+            ".map((b) => b.getAttribute('aria-pressed') === 'true' ? '1' : '0').join('')")
+
+    def set_answer(self, bits):
+        """Presses the answer's toggles (as a click does) until they show bits."""
+        self.browser.execute_script(
+            "[...document.querySelectorAll('#answer button.bit')].forEach((b, i) => {"
+            "  if ((b.getAttribute('aria-pressed') === 'true') !== (arguments[0][i] === '1')) {"
+            "    b.click(); } });", bits)
+        self.assertEqual(self.answer(), bits)
+
+    def text_of(self, name):
+        """The element's whole text, shown or not."""
+        return self.browser.execute_script(
+            "return document.getElementById(arguments[0]).textContent", name)
+
+    def progress(self):
+        return self.text_of("exercise-progress")
+
+    def next_exercise(self):
+        """Presses Next and waits for the next exercise, or the count."""
+        before = self.progress()
+        self.element("exercise-next").click()
+        self.wait_for(lambda: self.verdict().endswith("right at the first check.")
+                      or self.progress() != before)
+

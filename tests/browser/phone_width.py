@@ -1,0 +1,57 @@
+"""The page at a phone's width: no sideways scroll, targets large enough."""
+
+from . import common
+from .common import PageTest
+
+
+class PhoneWidth(PageTest):
+    """At 390 CSS pixels the page never scrolls sideways, and every toggle
+    is a target of at least 24 by 24."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # Headless Chromium keeps its window at least 500 pixels wide: the
+        # phone's viewport is emulated instead.
+        cls.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+        cls.open_page(cls.url)
+
+    def assert_fits(self):
+        width = self.browser.execute_script(
+            "return [document.documentElement.scrollWidth, innerWidth]")
+        self.assertLessEqual(width[0], width[1], "the page scrolls sideways")
+
+    def test_page_fits_and_targets_are_large_enough(self):
+        self.assertEqual(self.browser.execute_script("return innerWidth"), 390)
+        self.assert_fits()
+        for program, arguments in (("showbits", "--width=64 --hex --octal --signed 1 -1"),
+                                   ("bitops", "--width=64"), ("unionview", ""),
+                                   ("deckdeal", "--seed=1"), ("bitshift", "--help")):
+            with self.subTest(program=program, arguments=arguments):
+                self.run_program(program, arguments)
+                self.assert_fits()
+                smallest = self.browser.execute_script("""
+                    const sizes = [...document.querySelectorAll('#editor-rows button.bit')]
+                        .map((b) => b.getBoundingClientRect())
+                        .map((r) => Math.min(r.width, r.height));
+                    return sizes.length === 0 ? null : Math.min(...sizes);""")
+                if smallest is not None:
+                    self.assertGreaterEqual(smallest, 24)
+        if common.SCREENSHOT_DIR is not None:
+            self.run_program("bitops", "12 10")
+            self.browser.execute_script(
+                "document.getElementById('command').scrollIntoView({block: 'start'})")
+            self.browser.save_screenshot(str(common.SCREENSHOT_DIR / "page_editor_390.png"))
+
+    def test_exercises_fit_and_their_toggles_are_large_enough(self):
+        self.open_exercises(2024)  # its first exercise has 32 bits
+        self.assertEqual(self.answer(), "0" * 32)
+        self.element("exercise-check").click()
+        self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
+        self.assert_fits()
+        smallest = self.browser.execute_script(
+            "return Math.min(...[...document.querySelectorAll('#answer button.bit')]"
+            ".map((b) => b.getBoundingClientRect()).map((r) => Math.min(r.width, r.height)))")
+        self.assertGreaterEqual(smallest, 24)
+        self.open_page(self.url)

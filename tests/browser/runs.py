@@ -1,0 +1,212 @@
+"""Each program run from the page, as a user runs it: the output, standard
+input, standard error, the menu, the arguments, the address bar and the page
+offline."""
+
+import sys
+import tempfile
+
+from . import common
+from .common import (PROMPT, TIMEOUT, By, Keys, PageTest, Select, WebDriverWait, golden,
+                     real_output, start_browser, start_server)
+
+
+class Page(PageTest):
+    """Each program run from the page, as a user runs it."""
+
+    def test_programs_write_their_golden_output(self):
+        for program in ("bitops", "bitshift", "cardaccess", "unionview"):
+            with self.subTest(program=program):
+                self.assertEqual(self.run_program(program), golden(f"{program}.txt"))
+                self.assertEqual(self.status(), "0")
+        if common.SCREENSHOT_DIR is not None:
+            self.run_program("bitops")
+            self.browser.save_screenshot(str(common.SCREENSHOT_DIR / "page_bitops.png"))
+
+    def test_operands_and_views(self):
+        self.assertEqual(self.run_program("bitops", "12 10"), golden("bitops_12_10.txt"))
+        self.assertEqual(self.run_program("showbits", "42 0x2A 052 0b101010 -1"),
+                         golden("showbits_operands.txt"))
+        self.assertEqual(self.run_program("showbits", "--width=8 --hex --signed -- 255"),
+                         "    255 = 11111111 0xFF -1\n")
+        self.assertEqual(self.run_program("unionview", "--bytes"), golden("unionview_bytes.txt"))
+
+    def test_showbits_asks_for_its_number(self):
+        self.assertEqual(self.run_program("showbits"), PROMPT)
+        self.assertEqual(self.status(), "waiting for standard input")
+        stdin = self.element("stdin")
+        self.assertEqual(self.browser.switch_to.active_element, stdin,
+                         "the input line must have the keyboard")
+        stdin.send_keys("42", Keys.ENTER)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(),
+                         PROMPT + "42\n     42 = 00000000 00000000 00000000 00101010 \n")
+
+    def test_refused_operand_shows_on_standard_error(self):
+        self.assertEqual(self.run_program("showbits", "12x"),
+                         "showbits: '12x' is not an integer literal\n")
+        self.assertEqual(self.status(), "1")
+        # Quotes make an empty argument.
+        self.assertEqual(self.run_program("showbits", "1 '' \"2\""),
+                         "      1 = 00000000 00000000 00000000 00000001 \n"
+                         "showbits: '' is not an integer literal\n"
+                         "      2 = 00000000 00000000 00000000 00000010 \n")
+        self.assertEqual(self.status(), "1")
+        error = self.browser.find_element(By.CSS_SELECTOR, "#pane .stderr")
+        self.assertEqual(error.value_of_css_property("font-style"), "italic",
+                         "standard error must differ in more than colour")
+
+    def test_pane_shows_the_output_as_a_terminal_does(self):
+        style = self.browser.execute_script(
+            "const style = getComputedStyle(document.getElementById('pane'));"
+            "return [style.whiteSpace, style.tabSize];")
+        self.assertEqual(style, ["pre", "8"], "blanks kept, a tab stop every eighth column")
+        # In a monospace font, the second card of a deal line starts at
+        # column 24, where a terminal's tab puts it after 17 characters.
+        self.run_program("deckdeal", "--seed=1")
+        columns = self.browser.execute_script("""
+            const pane = document.getElementById('pane');
+            const text = pane.firstChild;
+            const tab = text.textContent.indexOf('\\t');
+            const range = document.createRange();
+            const left = (at) => { range.setStart(text, at); range.setEnd(text, at + 1);
+                                   return range.getBoundingClientRect().left; };
+            const width = (left(1) - left(0));
+            return [(left(tab + 1) - left(0)) / width, width];""")
+        self.assertAlmostEqual(columns[0], 24, delta=0.1)
+
+    def test_help_of_every_program(self):
+        for program in ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview"):
+            with self.subTest(program=program):
+                self.assertEqual(self.run_program(program, "--help"),
+                                 golden(f"help/{program}.txt"))
+                self.assertEqual(self.status(), "0")
+
+    def check_deal(self, text):
+        lines = text.split("\n")
+        self.assertEqual(lines.pop(), "")
+        self.assertEqual(len(lines), 26)
+        cards = [card for line in lines for card in line.split("\t")]
+        self.assertCountEqual(cards, [card for line in golden("deckdeal_unshuffled.txt")
+                                      .splitlines() for card in line.split("\t")])
+
+    def test_deal_again_deals_from_a_seed_it_shows(self):
+        self.check_deal(self.run_program("deckdeal"))
+        self.assertTrue(self.element("bias").is_displayed(), "the bias picture stands beside")
+        again = self.element("deal-again")
+        again.send_keys(Keys.ENTER)  # from the keyboard
+        self.wait_for(lambda: "--seed=" in self.element("arguments").get_attribute("value"))
+        self.wait_for(lambda: self.status() == "0")
+        dealt = self.pane()
+        self.check_deal(dealt)
+        seed = self.element("arguments").get_attribute("value")
+        # The same seed deals the same again.
+        self.assertEqual(self.run_program("deckdeal", seed), dealt)
+
+    def test_keyboard_reaches_every_control(self):
+        labelled = self.browser.execute_script(
+            "return [...document.querySelectorAll('select, input')]"
+            ".every((control) => control.labels.length > 0)")
+        self.assertTrue(labelled, "every field has a label")
+        self.element("program").send_keys(Keys.TAB)
+        self.assertEqual(self.browser.switch_to.active_element, self.element("arguments"))
+        self.element("arguments").send_keys(Keys.TAB)
+        self.assertEqual(self.browser.switch_to.active_element, self.element("run"))
+
+    def test_arguments_are_split_as_a_shell_splits_them(self):
+        # (arguments, what showbits shows): quotes make one argument of "1 2"
+        # and '<b>x</b>', and a ' between digits is a digit separator.
+        cases = [
+            ('"1 2"', "showbits: '1 2' is not an integer literal\n"),
+            ("'<b>x</b>'", "showbits: '<b>x</b>' is not an integer literal\n"),
+            ("0b0010'1010", "     42 = 00000000 00000000 00000000 00101010 \n"),
+            ("it's", "showbits: 'it's' is not an integer literal\n"),
+        ]
+        for arguments, shown in cases:
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_program("showbits", arguments), shown)
+        # What a program writes is text, never markup.
+        self.run_program("showbits", "'<b>x</b>'")
+        self.assertEqual(self.browser.execute_script(
+            "return document.querySelectorAll('#pane *:not(span.stderr)').length"), 0)
+
+    def test_unclosed_quote_is_reported_and_nothing_runs(self):
+        self.run_program("bitops", "12 10")
+        address = self.browser.execute_script("return location.search")
+        for arguments, quote in (("'12", "'"), ('12 "10', '"'), ("12'", "'")):
+            with self.subTest(arguments=arguments):
+                self.assertEqual(self.run_program("bitops", arguments),
+                                 f"The page could not run the program: the quote {quote} is "
+                                 "not closed\n")
+                self.assertEqual(self.status(), "none")
+                # No run: the address still names the last one.
+                self.assertEqual(self.browser.execute_script("return location.search"), address)
+
+    def test_each_menu_entry_runs_its_own_program(self):
+        labels = self.browser.execute_script(
+            "return [...document.querySelectorAll('#program option')].map((o) => o.text)")
+        self.assertEqual(labels, ["showbits", "bitops", "bitshift", "cardaccess", "deckdeal",
+                                  "unionview"])
+        for label in labels:
+            with self.subTest(entry=label):
+                Select(self.element("program")).select_by_visible_text(label)
+                field = self.element("arguments")
+                field.clear()
+                field.send_keys("--version", Keys.ENTER)
+                self.wait_for(lambda: self.status() == "0")
+                self.assertTrue(self.pane().startswith(f"{label} (bitcraft) "), self.pane())
+
+    def test_address_follows_each_run(self):
+        self.run_program("bitops", "12 10")
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?program=bitops&args=12+10")
+        self.run_program("unionview", "--bytes 1 0x1p+3")
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?program=unionview&args=--bytes+1+0x1p%2B3")
+        # That address runs it again.
+        self.open_page(self.browser.current_url)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.field(), "--bytes 1 0x1p+3")
+        self.assertEqual(self.pane(), real_output("unionview", ["--bytes", "1", "0x1p+3"])[0])
+        self.open_page(self.url)
+
+    def test_a_link_whose_run_fails_keeps_its_arguments(self):
+        # An unclosed quote cannot be split: the run fails before it starts.
+        self.open_page(f"{self.url}?program=bitshift&args=1+%2710")
+        self.assertTrue(self.pane().startswith("The page could not run the program: "),
+                        self.pane())
+        self.assertEqual(self.status(), "none")
+        self.assertEqual(self.field(), "1 '10")
+        self.assertEqual(Select(self.element("program")).first_selected_option.get_attribute(
+            "value"), "bitshift")
+        self.open_page(self.url)
+
+    def test_works_offline_once_loaded(self):
+        # A link that names a program runs it as the page loads.
+        browser = start_browser(tempfile.mkdtemp(dir=self.profile.name))
+        server = start_server(common.SITE_DIR)
+        try:
+            browser.get(f"http://127.0.0.1:{server.server_address[1]}/index.html"
+                        "?program=bitops&args=12+10")
+            WebDriverWait(browser, TIMEOUT).until(
+                lambda b: b.find_element(By.ID, "status").text == "0")
+            self.assertEqual(browser.execute_script(
+                "return document.getElementById('pane').textContent"),
+                golden("bitops_12_10.txt"))
+            load_to_output = browser.execute_script("return window.bitcraftFirstOutput")
+            print(f"\npage load to first output: {load_to_output:.0f} ms", file=sys.stderr)
+            # Every module has arrived once each has compiled; then the
+            # server may go.
+            WebDriverWait(browser, TIMEOUT).until(lambda b: b.execute_script(
+                "return window.bitcraftModulesReady === true"))
+            server.shutdown()
+            server.server_close()
+            for program in ("cardaccess", "unionview"):
+                Select(browser.find_element(By.ID, "program")).select_by_value(program)
+                browser.find_element(By.ID, "arguments").clear()
+                browser.find_element(By.ID, "run").click()
+                WebDriverWait(browser, TIMEOUT).until(lambda b: b.execute_script(
+                    "return document.getElementById('pane').textContent") ==
+                    golden(f"{program}.txt"))
+        finally:
+            browser.quit()
+
