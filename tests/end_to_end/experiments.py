@@ -24,7 +24,8 @@ EXPERIMENT_LAYOUTS = [
     ("unionview", ["--float"], "unionview_float"),
     ("unionview", ["--exact"], "unionview_exact"),
     # Each store's bytes, fields and exact value, in that order.
-    ("unionview", ["--exact", "--float", "--fields", "--bytes"], "unionview_float_bytes_fields_exact"),
+    ("unionview", ["--exact", "--float", "--fields", "--bytes"],
+     "unionview_float_bytes_fields_exact"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)
