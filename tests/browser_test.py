@@ -495,13 +495,14 @@ class BitEditor(PageTest):
             const row = document.querySelector('#editor-rows .bit-row[data-row="FLOAT"]');
             return [...row.querySelectorAll('.bit-field')].map((field) => [
                 field.querySelector('.field-name').textContent,
-                field.querySelectorAll('button.bit').length,
+                [...field.querySelectorAll('.bit-group')].map((group) => group.children.length),
                 [false, true].map((set) => {
                     const bit = field.querySelector(`button.bit[aria-pressed="${set}"]`);
                     return bit === null ? null : getComputedStyle(bit).backgroundColor;
                 })]);""")
-        self.assertEqual([(name, count) for name, count, _ in fields],
-                         [("sign", 1), ("exponent", 8), ("fraction", 23)])
+        # The fraction's groups end where the float's bytes do.
+        self.assertEqual([(name, groups) for name, groups, _ in fields],
+                         [("sign", [1]), ("exponent", [8]), ("fraction", [7, 8, 8])])
         # Each field its own tint, set and clear, and none the integer's
         # white: the sign of 100.0f is clear, so that field has no set bit.
         clear_tints = [clear for _, _, (clear, _) in fields]
