@@ -42,6 +42,7 @@ DOUBLES = [
 # fraction's top bit is clear and every other bit set, which the value line
 # names by the bit, as everywhere.
 LEGACY_MIPS_NAN = os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips"
+FLOAT_NAN_WIDENS_TO_DEFAULT = os.environ.get("TARGET_FLOAT_NAN_WIDENS_TO_DEFAULT") == "1"
 if LEGACY_MIPS_NAN:
     NAN_PATTERN, NAN_LINE = 0x7FF7_FFFF_FFFF_FFFF, "value: NaN, signalling"
 else:
@@ -130,9 +131,10 @@ def readings(pattern, form=DOUBLE):
     sign = "-" if pattern >> (form.width - 1) else ""
     if math.isnan(number):
         # mingw-w64's printf writes a NaN without its sign; the fields line
-        # still shows it. MIPS's FPU, in its older encoding, widens every
-        # float NaN to its one default NaN, sign clear, before %f sees it.
-        plain = C_LIBRARY == "mingw-w64" or (form is FLOAT and LEGACY_MIPS_NAN)
+        # still shows it. Some FPUs (MIPS's in its older encoding, RISC-V's)
+        # widen every float NaN to their one default NaN, sign clear, before
+        # %f sees it.
+        plain = C_LIBRARY == "mingw-w64" or (form is FLOAT and FLOAT_NAN_WIDENS_TO_DEFAULT)
         return integer, ("" if plain else sign) + "nan"
     if math.isinf(number):
         return integer, sign + "inf"
