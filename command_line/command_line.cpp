@@ -2,12 +2,15 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "operand.hpp"
 #include "output.hpp"
@@ -129,12 +132,51 @@ bool set_width(BitView& view, const char* text) {
   return false;
 }
 
+// Whether the text begins with the word (in lower case), in any case; if so,
+// the text is left after it.
+bool skip_word(std::string_view& text, std::string_view word) {
+  if (text.size() < word.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) {
+      return false;
+    }
+  }
+  text.remove_prefix(word.size());
+  return true;
+}
+
+// Whether the text is what strtod reads whole as an infinity or a NaN: inf,
+// infinity, nan, or nan(...) with letters, digits and _ between the
+// parentheses, in any case.
+bool names_infinity_or_nan(std::string_view text) {
+  if (skip_word(text, "inf")) {
+    return text.empty() || (skip_word(text, "inity") && text.empty());
+  }
+  if (!skip_word(text, "nan")) {
+    return false;
+  }
+  if (text.empty()) {
+    return true;
+  }
+  if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+    return false;
+  }
+  const std::string_view inside = text.substr(1, text.size() - 2);
+  return std::all_of(inside.begin(), inside.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+  });
+}
+
 // An operand, not an option: anything that does not begin with a minus sign,
 // a minus sign alone (standard input, to many programs), and a negative
-// number such as -1 or -0x10, as seq and printf take it.
-bool is_operand(const char* argument) {
+// number such as -1 or -0x10, as seq and printf take it; for a program that
+// takes floating operands, -inf and -nan too.
+bool is_operand(const char* argument, const ProgramHelp& help) {
   return argument[0] != '-' || argument[1] == '\0' || argument[1] == '.' ||
-         (argument[1] >= '0' && argument[1] <= '9');
+         (argument[1] >= '0' && argument[1] <= '9') ||
+         (help.takes_floating_operands && names_infinity_or_nan(argument + 1));
 }
 
 // A command line that ends the program at once with the status.
@@ -179,7 +221,7 @@ CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help) 
       ++optind;
       continue;
     }
-    if (options_ended || is_operand(argument)) {
+    if (options_ended || is_operand(argument, help)) {
       ++operand_count;
       argv[operand_count] = argument;
       ++optind;

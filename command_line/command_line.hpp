@@ -43,6 +43,10 @@ struct ProgramHelp {
   // shows its built-in demonstration.
   std::size_t least_operands = 0;
   std::size_t most_operands = 0;
+  // Whether a minus sign before what strtod reads as an infinity or a NaN
+  // (-inf, -Infinity, -nan, -nan(123)) makes an operand, as one before a digit
+  // does.
+  bool takes_floating_operands = false;
 };
 
 // CommandLine::status when the program is to run.
@@ -66,10 +70,10 @@ struct CommandLine {
 // before anything is written, then reads the command line with getopt_long.
 // Options may stand before, between and after operands, and a unique
 // abbreviation names an option, as in GNU programs; an argument made of a
-// minus sign and a digit is an operand (a negative number), and "--" ends the
-// options. --help and --version write their text to standard output. A wrong
-// option, a wrong width or a wrong number of operands is a usage error: a line
-// on standard error that says what is wrong, then a pointer to --help. The
+// minus sign and a digit is an operand (a negative number), as is -inf or
+// -nan where the program takes floating operands, and "--" ends the options. --help and --version
+// write their text to standard output. A wrong option, a wrong width or a wrong number of operands
+// is a usage error: a line on standard error that says what is wrong, then a pointer to --help. The
 // operands are gathered at the front of argv.
 CommandLine handle_command_line(int argc, char** argv, const ProgramHelp& help);
 

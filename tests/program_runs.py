@@ -18,11 +18,11 @@ import unittest
 
 from end_to_end import (bit_functions, command_line, common, deckdeal, experiments,
                         golden_output, operands, shift_kinds, showbits_input, union_fields,
-                        write_failure)
+                        union_floats, write_failure)
 
 # In the order that they are listed and run.
 MODULES = (golden_output, showbits_input, write_failure, operands, bit_functions, shift_kinds,
-           experiments, union_fields, command_line, deckdeal)
+           experiments, union_fields, union_floats, command_line, deckdeal)
 PROGRAMS = common.PROGRAMS
 
 

@@ -4,11 +4,14 @@
 // its ends, Space or Enter flips the bit that has the focus.
 
 // How a row's bits are grouped on the screen, most significant first:
-// [label or null, bits] pairs. Integers by bytes; a double by its fields,
-// the fraction by nibble then bytes so that its bytes line up.
+// [label or null, bits] pairs. Integers by bytes; a double or a float by its
+// fields, the fraction's first group short so that its bytes line up.
 function groupsOf(row) {
   if (row.kind === 'double') {
     return [['sign', [1]], ['exponent', [3, 8]], ['fraction', [4, 8, 8, 8, 8, 8, 8]]];
+  }
+  if (row.kind === 'float') {
+    return [['sign', [1]], ['exponent', [8]], ['fraction', [7, 8, 8]]];
   }
   return [[null, Array(row.width / 8).fill(8)]];
 }
@@ -40,6 +43,7 @@ function rowElement(row, onFlip) {
     const field = document.createElement('span');
     field.className = 'bit-field';
     if (label !== null) {
+      field.dataset.field = label;  // its tint, in style.css
       const caption = document.createElement('span');
       caption.className = 'field-name';
       caption.textContent = label;

@@ -1,8 +1,8 @@
 // Reads and writes the literals that the programs take, as BigInt bit
 // patterns: integer literals as the programs' operand reader reads them
 // (decimal, octal, 0x hexadecimal, 0b binary, ' between two digits, an
-// optional sign), and floating-point numbers as strtod reads them, written
-// back as hexadecimal floating literals that name every bit.
+// optional sign), and floating-point numbers as strtod and strtof read them,
+// written back as hexadecimal floating literals that name every bit.
 
 // How a literal was written, so that a rewritten one keeps its look.
 // base is 10, 8, 16 or 2; digits counts the digits written; group is the
@@ -107,58 +107,67 @@ export function writeUnsigned(value, width, style) {
   return digitsOf(value, style);
 }
 
-const FRACTION_BITS = 52n;
-const FRACTION_MASK = (1n << FRACTION_BITS) - 1n;
-const SIGN_BIT = 1n << 63n;
-const INFINITY_BITS = 0x7ffn << FRACTION_BITS;
-// What the WebAssembly C library's strtod gives for nan, -nan and nan(...).
-const NAN_BITS = 0x7ff8n << 48n;
+// The two IEEE 754 formats that unionview's union holds: the double (and
+// with --float, the float), and the bits of the one NaN that the WebAssembly
+// C library's strtod and strtof give for nan, -nan and nan(...).
+const DOUBLE = { exponentBits: 11, fractionBits: 52, nanBits: 0x7ff8n << 48n };
+const FLOAT = { exponentBits: 8, fractionBits: 23, nanBits: 0x7fc00000n };
+
+function signBit(format) {
+  return 1n << BigInt(format.exponentBits + format.fractionBits);
+}
+
+function allOnesExponent(format) {
+  return (1n << BigInt(format.exponentBits)) - 1n;
+}
 
 function bitLength(n) {
   return n === 0n ? 0 : n.toString(2).length;
 }
 
-// The bits of the double nearest to magnitude × 2^exponent (ties to even),
-// or null where that overflows, as strtod reports.
-function nearestDouble(negative, magnitude, exponent) {
-  const sign = negative ? SIGN_BIT : 0n;
-  if (magnitude === 0n) {
+// floor(log2(numerator / denominator)), both positive.
+function floorLog2(numerator, denominator) {
+  const guess = bitLength(numerator) - bitLength(denominator);
+  const below = guess >= 0 ? numerator < denominator << BigInt(guess)
+    : numerator << BigInt(-guess) < denominator;
+  return below ? guess - 1 : guess;
+}
+
+// The bits of the number of the format nearest to numerator / denominator ×
+// 2^exponent (ties to even), or null where that overflows, as strtod and
+// strtof report it.
+function nearest(format, negative, numerator, exponent, denominator = 1n) {
+  const sign = negative ? signBit(format) : 0n;
+  if (numerator === 0n) {
     return sign;
   }
-  const top = exponent + bitLength(magnitude) - 1;  // the value is in [2^top, 2^(top+1))
-  // The weight of the last bit kept: 53 bits for a normal number, fewer
-  // below 2^-1022.
-  let unit = Math.max(top - 52, -1074);
-  let shift = BigInt(unit - exponent);
-  let kept;
-  if (shift <= 0n) {
-    kept = magnitude << -shift;
-  } else {
-    kept = magnitude >> shift;
-    const rest = magnitude - (kept << shift);
-    const half = 1n << (shift - 1n);
-    if (rest > half || (rest === half && (kept & 1n) === 1n)) {
-      kept += 1n;
-    }
+  const fractionBits = BigInt(format.fractionBits);
+  const bias = (1 << (format.exponentBits - 1)) - 1;
+  const top = exponent + floorLog2(numerator, denominator);  // the value is in [2^top, 2^(top+1))
+  // The weight of the last bit kept: all the significand's bits for a
+  // normal number, fewer below the smallest normal.
+  let unit = Math.max(top - format.fractionBits, 1 - bias - format.fractionBits);
+  // kept = numerator / denominator × 2^(exponent - unit), rounded.
+  const shift = exponent - unit;
+  const scaled = shift >= 0 ? numerator << BigInt(shift) : numerator;
+  const divisor = shift >= 0 ? denominator : denominator << BigInt(-shift);
+  let kept = scaled / divisor;
+  const twiceRest = 2n * (scaled - kept * divisor);
+  if (twiceRest > divisor || (twiceRest === divisor && (kept & 1n) === 1n)) {
+    kept += 1n;
   }
-  if (kept === 1n << 53n) {
+  if (kept === 1n << (fractionBits + 1n)) {
     kept >>= 1n;
     unit += 1;
   }
-  if (kept < 1n << FRACTION_BITS) {  // subnormal, or zero after rounding
+  if (kept < 1n << fractionBits) {  // subnormal, or zero after rounding
     return sign | kept;
   }
-  const biased = BigInt(unit + 52 + 1023);
-  if (biased >= 0x7ffn) {
+  const biased = BigInt(unit + format.fractionBits + bias);
+  if (biased >= allOnesExponent(format)) {
     return null;
   }
-  return sign | (biased << FRACTION_BITS) | (kept & FRACTION_MASK);
-}
-
-function bitsOfNumber(number) {
-  const view = new DataView(new ArrayBuffer(8));
-  view.setFloat64(0, number);
-  return view.getBigUint64(0);
+  return sign | (biased << fractionBits) | (kept & ((1n << fractionBits) - 1n));
 }
 
 // The double's value as a JavaScript number.
@@ -168,16 +177,18 @@ export function numberOfBits(bits) {
   return view.getFloat64(0);
 }
 
-// Reads the whole text as a floating-point number, as unionview reads its
-// DOUBLE with strtod in the C locale. Returns the double's 64 bits, or null
-// when the text is refused: not wholly a number, or too large for a double.
-export function readDouble(text) {
+// Reads the whole text as a number of the format, as strtod (strtof for a
+// float) reads it in the C locale: the decimal digits too are rounded once,
+// straight to the format. Returns the bits, or null when the text is
+// refused: not wholly a number, or too large for the format.
+function readFloating(text, format) {
   const special = /^([+-]?)(inf|infinity|nan(\([0-9A-Za-z_]*\))?)$/i.exec(text);
   if (special !== null) {
     if (special[2].toLowerCase().startsWith('nan')) {
-      return NAN_BITS;
+      return format.nanBits;
     }
-    return (special[1] === '-' ? SIGN_BIT : 0n) | INFINITY_BITS;
+    const infinity = allOnesExponent(format) << BigInt(format.fractionBits);
+    return (special[1] === '-' ? signBit(format) : 0n) | infinity;
   }
   const hex = /^([+-]?)0[xX]([0-9a-fA-F]*)(?:\.([0-9a-fA-F]*))?(?:[pP]([+-]?[0-9]+))?$/.exec(text);
   if (hex !== null) {
@@ -188,29 +199,61 @@ export function readDouble(text) {
     const magnitude = BigInt(`0x0${whole}${fraction}`);
     // An exponent far out of range only makes a zero or an infinity.
     const exponent = Math.max(-5000, Math.min(5000, Number(power))) - 4 * fraction.length;
-    return nearestDouble(sign === '-', magnitude, exponent);
+    return nearest(format, sign === '-', magnitude, exponent);
   }
-  if (!/^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$/.test(text)) {
+  const decimal = /^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]+))?$/.exec(text);
+  if (decimal === null || (decimal[2] === '' && (decimal[3] ?? '') === '')) {
     return null;
   }
-  const value = Number(text);
-  return Number.isFinite(value) ? bitsOfNumber(value) : null;
+  const [, sign, whole, fraction = '', power = '0'] = decimal;
+  const digits = BigInt(`0${whole}${fraction}`);
+  // Beyond 10^±400 past its digits, a value is only a zero or an infinity.
+  const length = whole.length + fraction.length;
+  const exponent = Math.max(-400 - length, Math.min(400, Number(power))) - fraction.length;
+  if (exponent >= 0) {
+    return nearest(format, sign === '-', digits * 10n ** BigInt(exponent), 0);
+  }
+  return nearest(format, sign === '-', digits, 0, 10n ** BigInt(-exponent));
 }
 
-// Writes the double's bits as a literal that strtod reads back to the same
-// bits: a hexadecimal floating literal (-0x1.9p+6), or inf, -inf or nan.
-export function writeDouble(bits) {
-  const sign = (bits & SIGN_BIT) !== 0n ? '-' : '';
-  const biased = Number((bits >> FRACTION_BITS) & 0x7ffn);
-  const fraction = bits & FRACTION_MASK;
-  if (biased === 0x7ff) {
+// Writes the bits of the format as a literal that strtod or strtof reads
+// back to the same bits: a hexadecimal floating literal (-0x1.9p+6), or inf,
+// -inf or nan.
+function writeFloating(bits, format) {
+  const sign = (bits & signBit(format)) !== 0n ? '-' : '';
+  const fractionBits = BigInt(format.fractionBits);
+  const biased = Number((bits >> fractionBits) & allOnesExponent(format));
+  const fraction = bits & ((1n << fractionBits) - 1n);
+  if (biased === Number(allOnesExponent(format))) {
     return fraction === 0n ? `${sign}inf` : 'nan';
   }
-  const digits = fraction.toString(16).padStart(13, '0').replace(/0+$/, '');
+  // The fraction in whole hexadecimal digits: a float's 23 bits as 24.
+  const nibbles = Math.ceil(format.fractionBits / 4);
+  const aligned = fraction << BigInt(4 * nibbles - format.fractionBits);
+  const digits = aligned.toString(16).padStart(nibbles, '0').replace(/0+$/, '');
   const point = digits === '' ? '' : `.${digits}`;
+  const bias = (1 << (format.exponentBits - 1)) - 1;
   if (biased === 0) {
-    return fraction === 0n ? `${sign}0x0p+0` : `${sign}0x0${point}p-1022`;
+    return fraction === 0n ? `${sign}0x0p+0` : `${sign}0x0${point}p${1 - bias}`;
   }
-  const exponent = biased - 1023;
+  const exponent = biased - bias;
   return `${sign}0x1${point}p${exponent < 0 ? '' : '+'}${exponent}`;
+}
+
+// unionview's DOUBLE: its 64 bits, or null when refused.
+export function readDouble(text) {
+  return readFloating(text, DOUBLE);
+}
+
+export function writeDouble(bits) {
+  return writeFloating(bits, DOUBLE);
+}
+
+// unionview's FLOAT, with --float: its 32 bits, or null when refused.
+export function readFloat(text) {
+  return readFloating(text, FLOAT);
+}
+
+export function writeFloat(bits) {
+  return writeFloating(bits, FLOAT);
 }

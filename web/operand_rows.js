@@ -1,12 +1,12 @@
 // What the bit editor shows for a program's arguments, and how flipping a
-// bit rewrites them: one row per integer operand (and unionview's DOUBLE),
-// bitshift's COUNT, each read from its word in the arguments field or, where
+// bit rewrites them: one row per integer operand (and unionview's DOUBLE, or
+// FLOAT with --float), bitshift's COUNT, each read from its word in the arguments field or, where
 // the program would use a built-in value, from that.
 import { splitWords } from './arguments.js';
 import { readCommandLine, isOperand } from './command_line.js';
 import {
-  decimalStyle, readDouble, readIntegerLiteral, readSigned, readUnsigned, writeDouble, writeSigned,
-  writeUnsigned,
+  decimalStyle, readDouble, readFloat, readIntegerLiteral, readSigned, readUnsigned, writeDouble,
+  writeFloat, writeSigned, writeUnsigned,
 } from './literals.js';
 
 const BUILT_IN_DOUBLE = readDouble('100.0');
@@ -29,15 +29,28 @@ const editedPrograms = {
   unionview: {
     operands: [{ name: 'INTEGER', kind: 'signed', builtIn: '100' },
       { name: 'DOUBLE', kind: 'double', builtIn: '100.0' }],
+    // With --float: the float 100.0f.
+    floatOperands: [{ name: 'INTEGER', kind: 'signed', builtIn: '100' },
+      { name: 'FLOAT', kind: 'float', builtIn: '100.0' }],
   },
+};
+
+// The two floating kinds: how many bits, and how their words are read and
+// written.
+const floatingKinds = {
+  double: { width: 64, read: readDouble, write: writeDouble },
+  float: { width: 32, read: readFloat, write: writeFloat },
 };
 
 export function isEdited(program) {
   return Object.hasOwn(editedPrograms, program);
 }
 
-function operandsOf(program, count) {
+function operandsOf(program, count, line) {
   const edited = editedPrograms[program];
+  if (line.float && edited.floatOperands !== undefined) {
+    return edited.floatOperands;
+  }
   if (!edited.repeated) {
     return edited.operands;
   }
@@ -58,9 +71,13 @@ function countLimits(line) {
 // or null when the program refuses it. A count's bits are its signed value.
 function readOperand(operand, text, line) {
   const { width } = line;
-  if (operand.kind === 'double') {
-    const bits = text === '100.0' ? BUILT_IN_DOUBLE : readDouble(text);
-    return bits === null ? null : { bits, width: 64, style: null };
+  if (operand.kind === 'double' && text === '100.0') {
+    return { bits: BUILT_IN_DOUBLE, width: 64, style: null };
+  }
+  if (Object.hasOwn(floatingKinds, operand.kind)) {
+    const kind = floatingKinds[operand.kind];
+    const bits = kind.read(text);
+    return bits === null ? null : { bits, width: kind.width, style: null };
   }
   if (operand.kind === 'signed') {
     const reading = readSigned(text, 32);
@@ -99,7 +116,7 @@ function readArguments(program, text) {
   }
   const edited = editedPrograms[program];
   const given = line.operands.length;
-  const operands = operandsOf(program, given);
+  const operands = operandsOf(program, given, line);
   const values = operands.map((operand, i) => {
     if (i < given) {
       return readOperand(operand, words[line.operands[i]].text, line);
@@ -142,8 +159,8 @@ export function operandRows(program, text) {
 }
 
 function writeOperand(operand, bits, width, style) {
-  if (operand.kind === 'double') {
-    return writeDouble(bits);
+  if (Object.hasOwn(floatingKinds, operand.kind)) {
+    return floatingKinds[operand.kind].write(bits);
   }
   if (operand.kind === 'count') {
     return writeSigned(bits, style ?? decimalStyle);
@@ -155,9 +172,10 @@ function writeOperand(operand, bits, width, style) {
 }
 
 // Whether a -- must stand before the word for the program to take it as an
-// operand (-inf), and none does yet.
+// operand, and none does yet.
 function needsEndOfOptions(word, reading, before) {
-  return !isOperand(word) && (reading.line.ended < 0 || reading.line.ended > before);
+  return !isOperand(word, reading.program)
+    && (reading.line.ended < 0 || reading.line.ended > before);
 }
 
 // The arguments with operand index set to bits: that word rewritten in
@@ -203,9 +221,14 @@ function rewrite(program, text, index, change) {
 
 // The arguments after flipping bit (0 the least significant) of the row named.
 export function flipBit(program, text, rowName, bit) {
-  const edited = editedPrograms[program];
-  const index = edited.repeated ? Number(/^operand ([0-9]+)$/.exec(rowName)?.[1] ?? 0) - 1
-    : edited.operands.findIndex((o) => o.name === rowName);
+  let index;
+  if (editedPrograms[program].repeated) {
+    index = Number(/^operand ([0-9]+)$/.exec(rowName)?.[1] ?? 0) - 1;
+  } else {
+    // unionview's second operand is DOUBLE or FLOAT, as --float says.
+    const reading = readArguments(program, text);
+    index = reading === null ? -1 : reading.operands.findIndex((o) => o.name === rowName);
+  }
   return index < 0 ? null : rewrite(program, text, index, (bits) => bits ^ (1n << BigInt(bit)));
 }
 

@@ -1,6 +1,6 @@
 """The bit editor, driven as a learner drives it."""
 
-from .common import Keys, PageTest, golden, real_output
+from .common import Keys, PageTest, axe_violations, golden, real_output
 
 
 class BitEditor(PageTest):
@@ -17,7 +17,7 @@ class BitEditor(PageTest):
             ("bitshift", "--width=64 1 63", "VALUE", 63, "--width=64 9223372036854775809 63"),
             ("unionview", "", "INTEGER", 31, "-2147483548"),
             ("unionview", "0x64 2.5", "INTEGER", 31, "-0x7FFFFF9C 2.5"),
-            ("unionview", "--bytes 1 inf", "DOUBLE", 63, "--bytes 1 -- -inf"),
+            ("unionview", "--bytes 1 inf", "DOUBLE", 63, "--bytes 1 -inf"),
             ("unionview", "1 0x1p+3", "DOUBLE", 51, "1 0x1.8p+3"),
         ]
         for program, arguments, row, bit, rewritten in cases:
@@ -52,6 +52,46 @@ class BitEditor(PageTest):
         self.flip("DOUBLE", 63)
         self.assertEqual(self.field(), "100 -0x1.9p+6")
         self.assertEqual(self.pane().splitlines()[-1], "-100.000000")
+
+    def test_float_row_its_tints_and_its_flips(self):
+        self.run_program("unionview", "--float")
+        self.assertEqual(self.rows(), ["INTEGER", "FLOAT"])
+        self.assertEqual(self.pressed("FLOAT"), format(0x42C8_0000, "032b"))
+        fields = self.browser.execute_script("""
+            const row = document.querySelector('#editor-rows .bit-row[data-row="FLOAT"]');
+            return [...row.querySelectorAll('.bit-field')].map((field) => [
+                field.querySelector('.field-name').textContent,
+                [...field.querySelectorAll('.bit-group')].map((group) => group.children.length),
+                [false, true].map((set) => {
+                    const bit = field.querySelector(`button.bit[aria-pressed="${set}"]`);
+                    return bit === null ? null : getComputedStyle(bit).backgroundColor;
+                })]);""")
+        # The fraction's groups end where the float's bytes do.
+        self.assertEqual([(name, groups) for name, groups, _ in fields],
+                         [("sign", [1]), ("exponent", [8]), ("fraction", [7, 8, 8])])
+        # Each field its own tint, set and clear, and none the integer's
+        # white: the sign of 100.0f is clear, so that field has no set bit.
+        clear_tints = [clear for _, _, (clear, _) in fields]
+        set_tints = [set_bit for _, _, (_, set_bit) in fields if set_bit is not None]
+        self.assertEqual(len(set(clear_tints)), 3, clear_tints)
+        self.assertEqual(len(set(set_tints)), 2, set_tints)
+        self.assertNotIn("rgb(255, 255, 255)", clear_tints)
+        self.assertEqual(axe_violations(self.browser), [])
+        # A flip writes the float as an exact hexadecimal literal, and the
+        # program shows the float that the row shows.
+        self.flip("FLOAT", 31)
+        self.assertEqual(self.field(), "--float 100 -0x1.9p+6")
+        self.assertEqual(self.pane(), real_output("unionview", ["--float", "100", "-0x1.9p+6"])[0])
+        self.flip("FLOAT", 23)
+        self.assertEqual(self.field(), "--float 100 -0x1.9p+5")
+        # The row reads a typed FLOAT as the program's strtof does: its bits
+        # are the storage's last four bytes, least significant first.
+        for text in ("0.1", "16777217", "1.00000005960464477550", "7.1e-46", "-0", "-nan"):
+            with self.subTest(text=text):
+                self.run_program("unionview", f"--float --bytes 0 {text}")
+                stored = self.pane().splitlines()[-1].split()[1:]
+                self.assertEqual(self.pressed("FLOAT"),
+                                 format(int("".join(reversed(stored)), 16), "032b"))
 
     def test_count_rewrites_the_count(self):
         self.run_program("bitshift", "0x3C0")

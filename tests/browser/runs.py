@@ -30,6 +30,29 @@ class Page(PageTest):
                          "    255 = 11111111 0xFF -1\n")
         self.assertEqual(self.run_program("unionview", "--bytes"), golden("unionview_bytes.txt"))
 
+    def test_pane_holds_a_fields_line_on_a_desktop(self):
+        # The longest line that a program writes to a width: unionview's
+        # fields line, 99 columns. On a desktop the pane holds it; at 390
+        # pixels the pane scrolls it, and the page does not.
+        widths = "return [document.getElementById('pane').scrollWidth, " \
+                 "document.getElementById('pane').clientWidth, " \
+                 "document.documentElement.scrollWidth, innerWidth]"
+        self.browser.set_window_size(1280, 1300)
+        try:
+            self.assertEqual(max(map(len, self.run_program("unionview", "--fields").splitlines())),
+                             99)
+            pane, pane_shown, _, _ = self.browser.execute_script(widths)
+            self.assertLessEqual(pane, pane_shown, "the pane scrolls sideways at 1280 pixels")
+            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
+            self.run_program("unionview", "--float --fields")
+            pane, pane_shown, page, page_shown = self.browser.execute_script(widths)
+            self.assertGreater(pane, pane_shown, "the pane scrolls at 390 pixels")
+            self.assertLessEqual(page, page_shown, "the page scrolls sideways at 390 pixels")
+        finally:
+            self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            self.browser.set_window_size(*map(int, self.window_size.split(",")))
+
     def test_showbits_asks_for_its_number(self):
         self.assertEqual(self.run_program("showbits"), PROMPT)
         self.assertEqual(self.status(), "waiting for standard input")

@@ -59,6 +59,19 @@ USAGE_ERRORS = [
     (("showbits", "unionview"), ["--promote"], getopt_said("unrecognized", "--promote")),
     (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["--fields"],
      getopt_said("unrecognized", "--fields")),
+    (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["--float"],
+     getopt_said("unrecognized", "--float")),
+    # Only unionview takes -inf and -nan as operands.
+    (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["-inf"],
+     getopt_said("invalid", "-i")),
+    (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["-nan"],
+     getopt_said("invalid", "-n")),
+    # Nor is every word after a minus sign that begins like them.
+    (("unionview",), ["7", "-infinit"], getopt_said("invalid", "-i")),
+    (("unionview",), ["7", "-info"], getopt_said("invalid", "-i")),
+    (("unionview",), ["7", "-nanx"], getopt_said("invalid", "-n")),
+    (("unionview",), ["7", "-nan(1"], getopt_said("invalid", "-n")),
+    (("unionview",), ["7", "-nan(a-b)"], getopt_said("invalid", "-n")),
 ]
 
 

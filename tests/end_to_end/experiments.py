@@ -20,6 +20,12 @@ EXPERIMENT_LAYOUTS = [
     ("unionview", ["--fields"], "unionview_fields"),
     # The bytes come before the fields, whatever the options' order.
     ("unionview", ["--fields", "--bytes", "-1", "0x1p-3"], "unionview_bytes_fields_minus_1_eighth"),
+    # The integer covers the whole float: 1120403456 after 100.0f's store.
+    ("unionview", ["--float"], "unionview_float"),
+    ("unionview", ["--exact"], "unionview_exact"),
+    # Each store's bytes, fields and exact value, in that order.
+    ("unionview", ["--exact", "--float", "--fields", "--bytes"],
+     "unionview_float_bytes_fields_exact"),
 ]
 
 # (program, arguments, standard error after the program's name, exit status)
@@ -41,6 +47,16 @@ EXPERIMENT_REFUSALS = [
     ("unionview", ["1", ""], "'' is not a floating-point number\n", 1),
     ("unionview", ["1", " 1"], "' 1' is not a floating-point number\n", 1),
     ("unionview", ["1", "1e999"], "'1e999' is out of range for a double\n", 1),
+    ("unionview", ["--float", "1", "1e39"], "'1e39' is out of range for a float\n", 1),
+    # Just above the largest float's rounding boundary, with either sign.
+    ("unionview", ["--float", "1", "-3.40282357e38"],
+     "'-3.40282357e38' is out of range for a float\n", 1),
+    # strtof reads no C++ suffix.
+    ("unionview", ["--float", "1", "0.5f"], "'0.5f' is not a floating-point number\n", 1),
+    ("unionview", ["--float", "x", "1e39"],
+     f"'x' {NOT_A_LITERAL}\nunionview: '1e39' is out of range for a float\n", 1),
+    # -inf is an operand: INTEGER refuses it.
+    ("unionview", ["-inf"], f"'-inf' {NOT_A_LITERAL}\n", 1),
     ("unionview", ["x", "y"],
      f"'x' {NOT_A_LITERAL}\nunionview: 'y' is not a floating-point number\n", 1),
     ("unionview", ["1", "2", "3"],
@@ -95,14 +111,21 @@ class Experiments(unittest.TestCase):
 
     def test_union_takes_what_strtod_reads(self):
         # (arguments, the last line: the double read back)
+        # A minus sign before inf, infinity or nan makes an operand, in any
+        # case, with or without --float; a NaN's sign depends on the C library.
         cases = [(["7", "2.5"], "2.500000"), (["7", "inf"], "inf"), (["7", "-.5"], "-0.500000"),
                  (["7", "1e-310"], "0.000000"), (["--", "7", "-inf"], "-inf"),
-                 (["0x7FFFFFFF", "0X1P4"], "16.000000")]
+                 (["0x7FFFFFFF", "0X1P4"], "16.000000"), (["7", "-inf"], "-inf"),
+                 (["7", "-INFINITY"], "-inf"), (["--float", "7", "-Inf"], "-inf"),
+                 (["--float", "7", "2.5"], "2.500000")]
+        cases += [([*options, "7", nan], "nan") for options in ([], ["--float"])
+                  for nan in ("-nan", "-NaN(0x1F)", "-nan()", "-nan(a_1)")]
         results = run_each("unionview", [arguments for arguments, _ in cases])
         for (arguments, last_line), result in zip(cases, results):
             with self.subTest(arguments=arguments):
                 lines = result.stdout.decode("ascii").split("\n")
-                self.assertEqual(lines[10], last_line)
+                self.assertEqual(lines[10].lstrip("-") if last_line == "nan" else lines[10],
+                                 last_line)
                 self.assertEqual(result.returncode, 0)
         result = run("unionview", ["-2147483648"])
         self.assertEqual(result.stdout.decode("ascii").split("\n")[2], "int:   -2147483648")

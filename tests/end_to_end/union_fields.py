@@ -2,9 +2,11 @@
 that they make, against a model written here from the layout of IEEE 754's
 binary64 and the target's byte order."""
 
+import decimal
 import math
 import os
 import struct
+import typing
 import unittest
 
 from end_to_end.common import BYTE_ORDER, C_LIBRARY, WASI, WINDOWS, run
@@ -13,6 +15,7 @@ from end_to_end.common import BYTE_ORDER, C_LIBRARY, WASI, WINDOWS, run
 DOUBLES = [
     ("1.0", 0x3FF0_0000_0000_0000, "value: normal, (-1)^0 * 1 * 2^(1023 - 1023)"),
     ("100", 0x4059_0000_0000_0000, "value: normal, (-1)^0 * 1.5625 * 2^(1029 - 1023)"),
+    ("0", 0x0000_0000_0000_0000, "value: zero, (-1)^0 * 0"),
     ("-0.0", 0x8000_0000_0000_0000, "value: zero, (-1)^1 * 0"),
     ("0.1", 0x3FB9_9999_9999_999A,
      "value: normal, (-1)^0 * 1.6000000000000001 * 2^(1019 - 1023)"),
@@ -38,7 +41,9 @@ DOUBLES = [
 # The NaN that strtod makes of "nan": where MIPS's older encoding holds, its
 # fraction's top bit is clear and every other bit set, which the value line
 # names by the bit, as everywhere.
-if os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips":
+LEGACY_MIPS_NAN = os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips"
+FLOAT_NAN_WIDENS_TO_DEFAULT = os.environ.get("TARGET_FLOAT_NAN_WIDENS_TO_DEFAULT") == "1"
+if LEGACY_MIPS_NAN:
     NAN_PATTERN, NAN_LINE = 0x7FF7_FFFF_FFFF_FFFF, "value: NaN, signalling"
 else:
     NAN_PATTERN, NAN_LINE = 0x7FF8_0000_0000_0000, "value: NaN, quiet"
@@ -50,7 +55,7 @@ if WASI:
     PAYLOAD_PATTERN = 0x7FF8_0000_0000_0000
 elif WINDOWS:
     PAYLOAD_PATTERN = 0x7FF0_0000_0000_0123
-elif os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips":
+elif LEGACY_MIPS_NAN:
     PAYLOAD_PATTERN = 0x7FF0_0000_0000_007B
 else:
     PAYLOAD_PATTERN = 0x7FF8_0000_0000_007B
@@ -67,54 +72,118 @@ if not WASI:
 INTEGERS = [100, 0, 1, -1, 0x3FF0_0000, 0x7FF0_0000, 0x7FF0_0001, 0x7FF8_0000, -2147483648]
 
 
-def fields_lines(pattern):
-    """The two lines of --fields for a 64-bit pattern, from its bit string."""
-    bits = f"{pattern:064b}"
-    sign, exponent, fraction = bits[0], int(bits[1:12], 2), int(bits[12:], 2)
-    if exponent == 0b111_1111_1111:
+class Format(typing.NamedTuple):
+    """An IEEE 754 binary format as the union holds it."""
+    name: str  # the C++ type, as the readings name it
+    exponent_bits: int
+    fraction_bits: int
+    bias: int
+    digits: int  # %.*g's precision for its significand and spacing
+    struct_code: str
+
+    @property
+    def width(self):
+        return 1 + self.exponent_bits + self.fraction_bits
+
+
+DOUBLE = Format("double", 11, 52, 1023, 17, "d")
+FLOAT = Format("float", 8, 23, 127, 9, "f")
+
+
+def split_fields(pattern, form):
+    """(sign, exponent, fraction) of a pattern, each as a bit string."""
+    bits = f"{pattern:0{form.width}b}"
+    return bits[0], bits[1:1 + form.exponent_bits], bits[1 + form.exponent_bits:]
+
+
+def fields_lines(pattern, form=DOUBLE):
+    """The two lines of --fields for a pattern, from its bit string."""
+    sign, exponent_bits, fraction_bits = split_fields(pattern, form)
+    exponent, fraction = int(exponent_bits, 2), int(fraction_bits, 2)
+    scale = 2 ** form.fraction_bits
+    if exponent == 2 ** form.exponent_bits - 1:
         if fraction == 0:
             value = f"infinity, (-1)^{sign} * infinity"
         else:
-            value = "NaN, quiet" if bits[12] == "1" else "NaN, signalling"
+            value = "NaN, quiet" if fraction_bits[0] == "1" else "NaN, signalling"
     elif exponent != 0:
-        value = f"normal, (-1)^{sign} * {1 + fraction / 2 ** 52:.17g} * 2^({exponent} - 1023)"
+        value = (f"normal, (-1)^{sign} * {1 + fraction / scale:.{form.digits}g}"
+                 f" * 2^({exponent} - {form.bias})")
     elif fraction != 0:
-        value = f"subnormal, (-1)^{sign} * {fraction / 2 ** 52:.17g} * 2^(1 - 1023)"
+        value = f"subnormal, (-1)^{sign} * {fraction / scale:.{form.digits}g} * 2^(1 - {form.bias})"
     else:
         value = f"zero, (-1)^{sign} * 0"
-    return f"fields: sign {sign}, exponent {bits[1:12]}, fraction {bits[12:]}\nvalue: {value}\n"
+    return (f"fields: sign {sign}, exponent {exponent_bits}, fraction {fraction_bits}\n"
+            f"value: {value}\n")
 
 
-def readings(pattern):
-    """The integer and the double read from storage that holds the pattern, as
-    the program writes them with %d and %f."""
-    stored = pattern.to_bytes(8, BYTE_ORDER)
+def number_of(pattern, form=DOUBLE):
+    """The value of a pattern as a Python float (a float's widened)."""
+    return struct.unpack("<" + form.struct_code, pattern.to_bytes(form.width // 8, "little"))[0]
+
+
+def readings(pattern, form=DOUBLE):
+    """The integer and the floating member read from storage that holds the
+    pattern, as the program writes them with %d and %f."""
+    stored = pattern.to_bytes(form.width // 8, BYTE_ORDER)
     integer = int.from_bytes(stored[:4], BYTE_ORDER, signed=True)
-    number = struct.unpack("<d", pattern.to_bytes(8, "little"))[0]
-    sign = "-" if pattern >> 63 else ""
+    number = number_of(pattern, form)
+    sign = "-" if pattern >> (form.width - 1) else ""
     if math.isnan(number):
         # mingw-w64's printf writes a NaN without its sign; the fields line
-        # still shows it.
-        return integer, ("" if C_LIBRARY == "mingw-w64" else sign) + "nan"
+        # still shows it. Some FPUs (MIPS's in its older encoding, RISC-V's)
+        # widen every float NaN to their one default NaN, sign clear, before
+        # %f sees it.
+        plain = C_LIBRARY == "mingw-w64" or (form is FLOAT and FLOAT_NAN_WIDENS_TO_DEFAULT)
+        return integer, ("" if plain else sign) + "nan"
     if math.isinf(number):
         return integer, sign + "inf"
     return integer, f"{number:f}"
 
 
-def integer_store(integer):
+def exact_lines(pattern, form=DOUBLE):
+    """The two lines of --exact, the digits worked out with Python's decimal
+    from the fields: the significand times 2^K, K the spacing's exponent."""
+    sign, exponent_bits, fraction_bits = split_fields(pattern, form)
+    exponent, fraction = int(exponent_bits, 2), int(fraction_bits, 2)
+    if exponent == 2 ** form.exponent_bits - 1:
+        return "exact: none, not a finite number\n"
+    significand = fraction + (2 ** form.fraction_bits if exponent else 0)
+    spacing = max(exponent, 1) - form.bias - form.fraction_bits
+    with decimal.localcontext() as context:
+        context.prec = 2000  # more than the 767 significant digits of the longest
+        context.traps[decimal.Inexact] = True
+        value = decimal.Decimal(significand) * decimal.Decimal(2) ** spacing
+        if sign == "1":
+            value = value.copy_negate()
+        digits = format(value.normalize(), "f")
+    return f"exact: {digits}\nulp: 2^{spacing} = {2.0 ** spacing:.{form.digits}g}\n"
+
+
+def integer_store(integer, form=DOUBLE):
     """The pattern after the integer's store into storage cleared to zero."""
     word = integer % 2 ** 32
-    return word if BYTE_ORDER == "little" else word << 32
+    return word if BYTE_ORDER == "little" or form is FLOAT else word << 32
 
 
-def fields_output(integer, pattern):
-    """The whole output of unionview --fields INTEGER DOUBLE, where DOUBLE has
-    the pattern."""
+def bytes_line(pattern, form=DOUBLE):
+    stored = pattern.to_bytes(form.width // 8, BYTE_ORDER)
+    return "bytes:" + "".join(f" {byte:02X}" for byte in stored) + "\n"
+
+
+def union_output(integer, pattern, form=DOUBLE, shown=("fields",)):
+    """The whole output of unionview INTEGER FLOATING, where FLOATING has the
+    pattern, with the lines that the options named in shown add."""
     def block(caption, stored):
-        integer_reading, double_reading = readings(stored)
-        return (f"Put a value in the {caption} member\nand print both members.\n"
-                f"int:   {integer_reading}\ndouble:\n{double_reading}\n" + fields_lines(stored))
-    return (block("integer", integer_store(integer)) + "\n"
+        integer_reading, floating_reading = readings(stored, form)
+        lines = (f"Put a value in the {caption} member\nand print both members.\n"
+                 f"int:   {integer_reading}\n{form.name}:\n{floating_reading}\n")
+        for option, details in (("bytes", bytes_line), ("fields", fields_lines),
+                                ("exact", exact_lines)):
+            if option in shown:
+                lines += details(stored, form)
+        return lines
+    return (block("integer", integer_store(integer, form)) + "\n"
             + block("floating", pattern)).encode()
 
 
@@ -131,11 +200,11 @@ class UnionFields(unittest.TestCase):
     def test_doubles_of_every_class(self):
         for operand, pattern, value_line in DOUBLES:
             with self.subTest(operand=operand):
-                expected = fields_output(0, pattern)
+                expected = union_output(0, pattern)
                 self.assertTrue(expected.endswith(f"\n{value_line}\n".encode()))
                 self.check(["--fields", "--", "0", operand], expected)
 
     def test_what_the_integer_store_leaves(self):
         for integer in INTEGERS:
             with self.subTest(integer=integer):
-                self.check(["--fields", str(integer)], fields_output(integer, 0x4059_0000_0000_0000))
+                self.check(["--fields", str(integer)], union_output(integer, 0x4059_0000_0000_0000))

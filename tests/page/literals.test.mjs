@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  decimalStyle, numberOfBits, readDouble, readSigned, readUnsigned, writeDouble, writeSigned,
-  writeUnsigned,
+  decimalStyle, numberOfBits, readDouble, readFloat, readSigned, readUnsigned, writeDouble,
+  writeFloat, writeSigned, writeUnsigned,
 } from '../../web/literals.js';
 
 test('integer literals read as the programs read their operands', () => {
@@ -90,4 +90,84 @@ test('a double is written as a literal that names its bits', () => {
     assert.equal(readDouble(writeDouble(bits)), bits, writeDouble(bits));
   }
   assert.equal(numberOfBits(0xc059000000000000n), -100);
+});
+
+test('floats read as strtof reads them, rounded once', () => {
+  // [text, the float's bits or null when refused]
+  const cases = [
+    ['100.0', 0x42c80000n], ['100', 0x42c80000n], ['-0x1.9p+6', 0xc2c80000n], ['0.1', 0x3dcccccdn],
+    ['-0', 0x80000000n], ['2.5e0', 0x40200000n], ['.5', 0x3f000000n],
+    // 2^24 + 1 and + 3 lie halfway: to even.
+    ['16777217', 0x4b800000n], ['16777219', 0x4b800002n],
+    // Just above the midpoint of 1 and the next float: rounding to a double
+    // first would land on the midpoint, then on 1.
+    ['1.00000005960464477550', 0x3f800001n], ['1.000000059604644775390625', 0x3f800000n],
+    ['0x1.000001p0', 0x3f800000n], ['0x1.000003p0', 0x3f800002n],
+    ['0x1p-149', 1n], ['1.4e-45', 1n], ['7.1e-46', 1n], ['7e-46', 0n], ['0x1p-150', 0n],
+    ['0x1.8p-150', 1n], ['0x0.fffffep-126', 0x007fffffn], ['1.17549435e-38', 0x00800000n],
+    ['0x1.fffffep127', 0x7f7fffffn], ['3.40282347e38', 0x7f7fffffn],
+    ['3.4028235677973366e38', 0x7f7fffffn],
+    ['-1e-50', 0x80000000n], ['1e-99999', 0n],
+    ['inf', 0x7f800000n], ['-Infinity', 0xff800000n], ['nan', 0x7fc00000n], ['-nan', 0x7fc00000n],
+    ['NaN(123)', 0x7fc00000n],
+    ['3.40282357e38', null], ['1e39', null], ['-1e39', null], ['0x1p128', null], ['1e99999', null],
+    ['', null], ['0.5f', null], ['1e', null], ['.', null], [' 1', null],
+  ];
+  for (const [text, bits] of cases) {
+    assert.equal(readFloat(text), bits, text);
+  }
+});
+
+test('a float is written as a literal that names its bits', () => {
+  const cases = [
+    [0x42c80000n, '0x1.9p+6'], [0xc2c80000n, '-0x1.9p+6'], [0x3dcccccdn, '0x1.99999ap-4'],
+    [1n, '0x0.000002p-126'], [0x007fffffn, '0x0.fffffep-126'], [0x7f7fffffn, '0x1.fffffep+127'],
+    [0n, '0x0p+0'], [0x80000000n, '-0x0p+0'], [0x7f800000n, 'inf'], [0xff800000n, '-inf'],
+    [0x7fc00000n, 'nan'], [0xff800001n, 'nan'],
+  ];
+  for (const [bits, written] of cases) {
+    assert.equal(writeFloat(bits), written, bits.toString(16));
+  }
+});
+
+// A fixed sequence, so that a failure can be run again.
+function* randomWords(seed, count) {
+  let state = seed;
+  for (let i = 0; i < count; ++i) {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    yield state;
+  }
+}
+
+test('every finite float and double written is read back to its bits', () => {
+  const words = [...randomWords(27, 4000)];
+  for (let i = 0; i + 2 < words.length; i += 3) {
+    const float = BigInt(words[i]) << 1n | BigInt(words[i + 1] & 1);
+    if ((float >> 23n & 0xffn) !== 0xffn) {
+      assert.equal(readFloat(writeFloat(float)), float, writeFloat(float));
+    }
+    const double = BigInt(words[i]) << 33n | BigInt(words[i + 1]) << 2n | BigInt(words[i + 2] & 3);
+    if ((double >> 52n & 0x7ffn) !== 0x7ffn) {
+      assert.equal(readDouble(writeDouble(double)), double, writeDouble(double));
+    }
+  }
+});
+
+test('decimals round as JavaScript rounds them to a double, and then to a float', () => {
+  // JavaScript's Number() rounds a decimal to the nearest double. With at
+  // most 9 significant digits no decimal lies so near a float's midpoint
+  // that rounding through the double would differ.
+  const words = [...randomWords(64, 3000)];
+  for (let i = 0; i + 2 < words.length; i += 3) {
+    const digits = String(words[i]).slice(0, 1 + (words[i + 1] % 9));
+    const text = `${digits.slice(0, 1)}.${digits.slice(1)}e${(words[i + 2] % 90) - 45}`;
+    const view = new DataView(new ArrayBuffer(8));
+    view.setFloat64(0, Number(text));
+    assert.equal(readDouble(text), view.getBigUint64(0), text);
+    const float = Math.fround(Number(text));
+    view.setFloat32(0, float);
+    // Too large for a float: refused, as strtof reports it.
+    const bits = Number.isFinite(float) ? BigInt(view.getUint32(0)) : null;
+    assert.equal(readFloat(text), bits, text);
+  }
 });

@@ -16,7 +16,10 @@ test('operands and the width are found as the programs find them', () => {
     ['showbits', ['--width=320', '1'], null],
     ['showbits', ['--width=8x', '1'], null],
     ['showbits', ['--width'], null],
-    ['unionview', ['--bytes', '1', '-inf'], 32, [1]],
+    // unionview, and only unionview, takes -inf and -nan for operands.
+    ['unionview', ['--bytes', '1', '-inf'], 32, [1, 2]],
+    ['unionview', ['-Infinity', '-NaN(1_a)', '-nan', '-info', '-nan(', '-nanx'], 32, [0, 1, 2]],
+    ['showbits', ['1', '-inf', '-nan'], 32, [0]],
   ];
   for (const [program, words, width, operands] of cases) {
     const line = readCommandLine(program, words);
@@ -42,10 +45,17 @@ test('flipping a bit rewrites that operand and keeps the rest as typed', () => {
     ['unionview', '0x64', 'INTEGER', 31, '-0x7FFFFF9C'],
     ['unionview', '-2147483548', 'INTEGER', 31, '100'],
     ['unionview', '', 'DOUBLE', 63, '100 -0x1.9p+6'],
-    ['unionview', '--bytes 1 inf', 'DOUBLE', 63, '--bytes 1 -- -inf'],
+    ['unionview', '--bytes 1 inf', 'DOUBLE', 63, '--bytes 1 -inf'],
     ['unionview', '-- 1 inf', 'DOUBLE', 63, '-- 1 -inf'],
     ['unionview', '1', 'DOUBLE', 52, '1 0x1.9p+5'],  // 50: one exponent less
     ['unionview', '1 nan', 'DOUBLE', 0, '1 nan'],
+    // With --float, the FLOAT's 32 bits.
+    ['unionview', '--float', 'FLOAT', 31, '--float 100 -0x1.9p+6'],
+    ['unionview', '--float 1 0.1', 'FLOAT', 0, '--float 1 0x1.999998p-4'],
+    ['unionview', '--float 1 inf', 'FLOAT', 31, '--float 1 -inf'],
+    ['unionview', '--fl 1 -0', 'FLOAT', 31, '--fl 1 0x0p+0'],
+    ['unionview', '1 2 --float', 'FLOAT', 23, '1 0x1p+2 --float'],
+    ['unionview', '--float 1 0x1p-149', 'FLOAT', 22, '--float 1 0x0.800002p-126'],
   ];
   for (const [program, text, row, bit, rewritten] of cases) {
     assert.equal(flipBit(program, text, row, bit), rewritten, `${program} ${text}: ${row} bit ${bit}`);
@@ -53,6 +63,7 @@ test('flipping a bit rewrites that operand and keeps the rest as typed', () => {
   // No row, no rewrite: a refused operand, or a program without rows.
   assert.equal(flipBit('showbits', 'x', 'operand 1', 0), null);
   assert.equal(flipBit('bitops', "'12", 'A', 0), null);
+  assert.equal(flipBit('unionview', '--float 1', 'DOUBLE', 0), null);
 });
 
 test('COUNT is rewritten in the base it was written in', () => {
@@ -89,4 +100,10 @@ test('rows show each operand that the program takes, and only those', () => {
     { value: -3, least: -(2 ** 31), largest: 2 ** 31 - 1 });
   assert.equal(operandRows('bitshift', '--rotate 1 2147483648').count.value, null);
   assert.equal(operandRows('unionview', '').rows[1].bits, 0x4059000000000000n);
+  const [, float] = operandRows('unionview', '--float').rows;
+  assert.deepEqual([float.name, float.width, float.bits, float.kind],
+    ['FLOAT', 32, 0x42c80000n, 'float']);
+  // Too large for a float, though not for a double.
+  assert.deepEqual(names('unionview', '--float 1 1e39'), ['INTEGER']);
+  assert.deepEqual(names('unionview', '1 1e39'), ['INTEGER', 'DOUBLE']);
 });

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+// The layout of an IEEE 754 binary format: the sign bit, then the biased
+// exponent, then the fraction, the most significant bit first.
+struct FloatFormat {
+  // The C++ type that has it, as the program's lines name it.
+  const char* type_name;
+  unsigned exponent_bits;
+  unsigned fraction_bits;
+  // What the exponent field is biased by: 1023 for a double, 127 for a float.
+  int exponent_bias;
+  // The significant digits that tell every value of the type apart, which
+  // %.*g writes: 17 for a double, 9 for a float.
+  int distinct_digits;
+};
+
+inline constexpr FloatFormat binary64 = {"double", 11, 52, 1023, 17};
+inline constexpr FloatFormat binary32 = {"float", 8, 23, 127, 9};
+
+constexpr unsigned all_ones_exponent(const FloatFormat& format) {
+  return (1U << format.exponent_bits) - 1U;
+}
+
+// The three fields of a pattern held in the low bits of a 64-bit integer.
+struct FloatFields {
+  unsigned sign = 0;
+  unsigned exponent = 0;
+  std::uint64_t fraction = 0;
+};
+
+constexpr FloatFields fields_of(std::uint64_t pattern, const FloatFormat& format) {
+  const std::uint64_t fraction_mask = (std::uint64_t{1} << format.fraction_bits) - 1U;
+  return {
+      .sign =
+          static_cast<unsigned>((pattern >> (format.fraction_bits + format.exponent_bits)) & 1U),
+      .exponent =
+          static_cast<unsigned>((pattern >> format.fraction_bits) & all_ones_exponent(format)),
+      .fraction = pattern & fraction_mask,
+  };
+}
+
+enum class FloatClass { zero, subnormal, normal, infinity, nan };
+
+constexpr FloatClass class_of(const FloatFields& fields, const FloatFormat& format) {
+  if (fields.exponent == all_ones_exponent(format)) {
+    return fields.fraction == 0 ? FloatClass::infinity : FloatClass::nan;
+  }
+  if (fields.exponent != 0) {
+    return FloatClass::normal;
+  }
+  return fields.fraction == 0 ? FloatClass::zero : FloatClass::subnormal;
+}
+
+// K of the spacing 2^K between the value and its neighbour away from zero:
+// the weight of the fraction's lowest bit, the exponent field (1 for a
+// subnormal number or zero) less the bias and the fraction's width.
+constexpr int spacing_exponent(const FloatFields& fields, const FloatFormat& format) {
+  const int exponent = fields.exponent == 0 ? 1 : static_cast<int>(fields.exponent);
+  return exponent - format.exponent_bias - static_cast<int>(format.fraction_bits);
+}
+
+// How many digits the exact decimal of a finite value has after the point. A
+// nonzero value is m * 2^e with m odd; for e < 0 that is m * 5^-e / 10^-e, -e
+// digits, the last of them never 0, as m * 5^-e is odd. A whole number has
+// none.
+constexpr int exact_fraction_digits(const FloatFields& fields, const FloatFormat& format) {
+  const std::uint64_t significand =
+      fields.exponent == 0 ? fields.fraction
+                           : fields.fraction | (std::uint64_t{1} << format.fraction_bits);
+  if (significand == 0) {
+    return 0;
+  }
+  const int exponent = spacing_exponent(fields, format) + std::countr_zero(significand);
+  return exponent < 0 ? -exponent : 0;
+}
+
+// 2^exponent, made from its bits rather than computed: every power from the
+// smallest subnormal double, 2^-1074, to 2^1023.
+constexpr double power_of_two(int exponent) {
+  constexpr int least_normal_exponent = 1 - 1023;
+  constexpr int least_subnormal_exponent = least_normal_exponent - 52;
+  const std::uint64_t pattern =
+      exponent >= least_normal_exponent
+          ? static_cast<std::uint64_t>(exponent + 1023) << 52U
+          : std::uint64_t{1} << static_cast<unsigned>(exponent - least_subnormal_exponent);
+  return std::bit_cast<double>(pattern);
+}
+
+// The value of a pattern of the format, as a double: a float's widens
+// exactly.
+constexpr double value_of(std::uint64_t pattern, const FloatFormat& format) {
+  if (format.fraction_bits == binary32.fraction_bits) {
+    return static_cast<double>(std::bit_cast<float>(static_cast<std::uint32_t>(pattern)));
+  }
+  return std::bit_cast<double>(pattern);
+}
