@@ -27,6 +27,7 @@ import shutil
 import sys
 import unittest
 
+import test_groups
 from browser import (accessibility, common, editor, exercises, one_file, phone_width, runs,
                      timing)
 
@@ -36,13 +37,7 @@ SKIPPED = 77
 
 def groups():
     """The TestCase classes of the modules, by name, in the order written."""
-    found = {}
-    for module in MODULES:
-        for name, value in vars(module).items():
-            if (isinstance(value, type) and issubclass(value, unittest.TestCase)
-                    and value.__module__ == module.__name__):
-                found[name] = value
-    return found
+    return test_groups.groups(MODULES)
 
 
 def suite_of(names):

@@ -16,6 +16,7 @@ import pathlib
 import sys
 import unittest
 
+import test_groups
 from end_to_end import (bit_functions, command_line, common, deckdeal, experiments,
                         golden_output, operands, shift_kinds, showbits_input, union_fields,
                         union_floats, write_failure)
@@ -28,13 +29,7 @@ PROGRAMS = common.PROGRAMS
 
 def groups():
     """The TestCase classes of the modules, by name, in the order written."""
-    found = {}
-    for module in MODULES:
-        for name, value in vars(module).items():
-            if (isinstance(value, type) and issubclass(value, unittest.TestCase)
-                    and value.__module__ == module.__name__):
-                found[name] = value
-    return found
+    return test_groups.groups(MODULES)
 
 
 def main(arguments):
