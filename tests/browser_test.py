@@ -18,7 +18,8 @@ Content-Security-Policy violation that Chromium logs fails the test that
 caused it.
 
 The groups are the TestCase classes of the modules in browser/, one module
-per concern, run in the order listed here.
+per concern: every module there but common.py (what they share), run in the
+order of their file names, each in a browser of its own.
 """
 
 import os
@@ -28,16 +29,14 @@ import sys
 import unittest
 
 import test_groups
-from browser import (accessibility, common, editor, exercises, one_file, phone_width, runs,
-                     timing)
+from browser import common
 
-MODULES = (runs, editor, accessibility, phone_width, timing, exercises, one_file)
 SKIPPED = 77
 
 
 def groups():
-    """The TestCase classes of the modules, by name, in the order written."""
-    return test_groups.groups(MODULES)
+    """The TestCase classes of the modules, by name, in the order run."""
+    return test_groups.groups(test_groups.modules_of("browser"))
 
 
 def suite_of(names):

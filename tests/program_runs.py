@@ -4,8 +4,10 @@
 Usage: program_runs.py BIN_DIR [GROUP...]
        program_runs.py --list
 
-A group is one TestCase class of the modules in end_to_end/; --list names
-them all, one per line, so that CTest registers every group there is. Every
+A group is one TestCase class of the modules in end_to_end/: every module
+there but common.py (what they share), taken in the order of their file
+names, and each module's groups in the order written. --list names them all,
+one per line, so that CTest registers every group there is. Every
 check compares standard output and standard error byte for byte, never
 trimmed, and checks the exit status. What the target is (its byte order, its
 C library, the emulator that runs it) comes from the environment: see
@@ -17,19 +19,15 @@ import sys
 import unittest
 
 import test_groups
-from end_to_end import (bit_functions, command_line, common, deckdeal, experiments,
-                        golden_output, operands, shift_kinds, showbits_input, union_fields,
-                        union_floats, write_failure)
+from end_to_end import common
 
-# In the order that they are listed and run.
-MODULES = (golden_output, showbits_input, write_failure, operands, bit_functions, shift_kinds,
-           experiments, union_fields, union_floats, command_line, deckdeal)
 PROGRAMS = common.PROGRAMS
 
 
 def groups():
-    """The TestCase classes of the modules, by name, in the order written."""
-    return test_groups.groups(MODULES)
+    """The TestCase classes of the modules, by name, in the order listed and
+    run."""
+    return test_groups.groups(test_groups.modules_of("end_to_end"))
 
 
 def main(arguments):

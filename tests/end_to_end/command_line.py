@@ -11,6 +11,8 @@ from end_to_end.common import (
 
 PROMOTE_NEEDS_NARROW_WORDS = ("--promote needs --width=8 or --width=16: std::uint8_t and "
                               "std::uint16_t are promoted to int, std::uint{}_t is not")
+PROMOTE_AND_ROTATE = ("--promote and --rotate cannot be combined: std::rotl and std::rotr take "
+                      "the word's own type, which is not promoted")
 
 # (programs, arguments, the first line on standard error after the program's
 # name)
@@ -53,9 +55,11 @@ USAGE_ERRORS = [
     (("bitops", "bitshift"), ["--promote"], PROMOTE_NEEDS_NARROW_WORDS.format(32)),
     (("bitops", "bitshift"), ["--prom", "--width=64", "1", "1"],
      PROMOTE_NEEDS_NARROW_WORDS.format(64)),
-    (("bitshift",), ["--promote", "--rotate", "--width=8", "1"], "--promote and --rotate "
-     "cannot be combined: std::rotl and std::rotr take the word's own type, which is not "
-     "promoted"),
+    (("bitshift",), ["--promote", "--rotate", "--width=8", "1"], PROMOTE_AND_ROTATE),
+    # At 32 and 64 bits --promote is refused for the width as well: the
+    # combination, which no width allows, is the refusal given.
+    *[(("bitshift",), [f"--width={width}", "--promote", "--rotate", "1", "1"],
+       PROMOTE_AND_ROTATE) for width in (32, 64)],
     (("showbits", "unionview"), ["--promote"], getopt_said("unrecognized", "--promote")),
     (("showbits", "bitops", "bitshift", "cardaccess", "deckdeal"), ["--fields"],
      getopt_said("unrecognized", "--fields")),
@@ -69,6 +73,7 @@ USAGE_ERRORS = [
     # Nor is every word after a minus sign that begins like them.
     (("unionview",), ["7", "-infinit"], getopt_said("invalid", "-i")),
     (("unionview",), ["7", "-info"], getopt_said("invalid", "-i")),
+    (("unionview",), ["0", "-infinityx"], getopt_said("invalid", "-i")),
     (("unionview",), ["7", "-nanx"], getopt_said("invalid", "-n")),
     (("unionview",), ["7", "-nan(1"], getopt_said("invalid", "-n")),
     (("unionview",), ["7", "-nan(a-b)"], getopt_said("invalid", "-n")),

@@ -53,6 +53,10 @@ EXPERIMENT_REFUSALS = [
      "'-3.40282357e38' is out of range for a float\n", 1),
     # strtof reads no C++ suffix.
     ("unionview", ["--float", "1", "0.5f"], "'0.5f' is not a floating-point number\n", 1),
+    # A refused INTEGER with --float too, whether FLOAT is given or not.
+    ("unionview", ["--float", "0x80000000", "1.5"],
+     "'0x80000000' is out of range (-2147483648 to 2147483647)\n", 1),
+    ("unionview", ["--float", "1.5"], f"'1.5' {NOT_A_LITERAL}\n", 1),
     ("unionview", ["--float", "x", "1e39"],
      f"'x' {NOT_A_LITERAL}\nunionview: '1e39' is out of range for a float\n", 1),
     # -inf is an operand: INTEGER refuses it.

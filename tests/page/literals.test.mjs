@@ -76,6 +76,8 @@ test('floating-point numbers read as strtod reads them', () => {
 test('a double is written as a literal that names its bits', () => {
   const cases = [
     [0xc059000000000000n, '-0x1.9p+6'], [0x4059000000000000n, '0x1.9p+6'], [0x3fc0000000000000n, '0x1p-3'],
+    // In [1, 2) the exponent is 0, written p+0, as %a writes it.
+    [0x3ff0000000000000n, '0x1p+0'], [0xbff8000000000000n, '-0x1.8p+0'],
     [0n, '0x0p+0'], [0x8000000000000000n, '-0x0p+0'], [1n, '0x0.0000000000001p-1022'],
     [0x7ff0000000000000n, 'inf'], [0xfff0000000000000n, '-inf'], [0x7ff8000000000000n, 'nan'],
     [0xfff8000000000001n, 'nan'],
@@ -121,6 +123,7 @@ test('floats read as strtof reads them, rounded once', () => {
 test('a float is written as a literal that names its bits', () => {
   const cases = [
     [0x42c80000n, '0x1.9p+6'], [0xc2c80000n, '-0x1.9p+6'], [0x3dcccccdn, '0x1.99999ap-4'],
+    [0x3f800000n, '0x1p+0'], [0x3fffffffn, '0x1.fffffep+0'],
     [1n, '0x0.000002p-126'], [0x007fffffn, '0x0.fffffep-126'], [0x7f7fffffn, '0x1.fffffep+127'],
     [0n, '0x0p+0'], [0x80000000n, '-0x0p+0'], [0x7f800000n, 'inf'], [0xff800000n, '-inf'],
     [0x7fc00000n, 'nan'], [0xff800001n, 'nan'],

@@ -3,9 +3,9 @@
 // BITCRAFT_SITE is the built site, BITCRAFT_MODULES the folder of the built
 // programs' modules.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
@@ -25,6 +25,24 @@ test('the build wrote what one_file.mjs writes from the sources now', () => {
     execFileSync(process.execPath, [new URL('one_file.mjs', web).pathname, output,
       ...[...programs].reverse().map((name) => join(modules, name))]);
     assert.ok(readFileSync(output, 'utf8') === built(), 'bitcraft.html is out of date');
+  } finally {
+    rmSync(scratch, { recursive: true });
+  }
+});
+
+test('a module beyond the six is refused, and no page is written', () => {
+  const scratch = mkdtempSync(join(tmpdir(), 'bitcraft-one-file-'));
+  try {
+    const output = join(scratch, 'page', 'bitcraft.html');
+    const seventh = join(scratch, 'tally.wasm');
+    copyFileSync(join(modules, 'showbits'), seventh);
+    const run = spawnSync(process.execPath, [new URL('one_file.mjs', web).pathname, output,
+      ...programs.map((name) => join(modules, name)), seventh], { encoding: 'utf8' });
+    assert.equal(run.stderr, 'one_file.mjs: needs the modules of showbits, bitops, bitshift, '
+      + 'cardaccess, deckdeal, unionview; missing: \n');
+    assert.equal(run.stdout, '');
+    assert.equal(run.status, 1);
+    assert.equal(existsSync(output), false);
   } finally {
     rmSync(scratch, { recursive: true });
   }
