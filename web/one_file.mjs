@@ -66,12 +66,20 @@ async function bundle() {
 
 function embeddedModules(paths) {
   const modules = {};
-  for (const path of paths) {
-    modules[basename(path, '.wasm')] = readFileSync(path).toString('base64');
+  const given = paths.map((path) => basename(path, '.wasm'));
+  for (const [i, path] of paths.entries()) {
+    modules[given[i]] = readFileSync(path).toString('base64');
   }
-  const missing = programs.filter((name) => !Object.hasOwn(modules, name));
-  if (missing.length > 0 || Object.keys(modules).length !== programs.length) {
-    fail(`needs the modules of ${programs.join(', ')}; missing: ${missing.join(', ')}`);
+  // Each program once, and nothing else: a stray or doubled module would
+  // otherwise go unnoticed, or silently replace another.
+  const missing = programs.filter((name) => !given.includes(name));
+  const unknown = given.filter((name) => !programs.includes(name));
+  const doubled = programs.filter((name) => given.indexOf(name) !== given.lastIndexOf(name));
+  const faults = [['missing', missing], ['not a program', unknown], ['given twice', doubled]]
+    .filter(([, names]) => names.length > 0)
+    .map(([what, names]) => `${what}: ${names.join(', ')}`);
+  if (faults.length > 0) {
+    fail(`needs the modules of ${programs.join(', ')}, each once; ${faults.join('; ')}`);
   }
   // In the order of the menu, whatever the order given.
   const ordered = Object.fromEntries(programs.map((name) => [name, modules[name]]));
