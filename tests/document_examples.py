@@ -4,8 +4,11 @@ what the document shows beneath it, byte for byte.
 
 Usage: document_examples.py BIN_DIR DOCUMENT...
 
-A DOCUMENT is a Markdown file (README.md), a manual page (*.1, as the build
-fills it in), or a folder, which stands for the manual pages in it.
+A DOCUMENT is a Markdown file (README.md, docs/guide.md), a manual page (*.1,
+as the build fills it in), or a folder, which stands for the manual pages in
+it. Each document must show at least one example, so that a document named
+by mistake, or one whose examples have all gone, fails instead of passing
+unseen.
 
 How a document shows an example:
 - In Markdown, a fenced block (```) whose first line begins with "$ " holds
@@ -229,8 +232,11 @@ def main(arguments):
     blocks = []
     try:
         for path in documents(arguments[1:]):
-            blocks += markdown_examples(path) if path.suffix == ".md" else \
+            found = markdown_examples(path) if path.suffix == ".md" else \
                 manual_page_examples(path)
+            if not found:
+                raise DocumentError(f"{path}: no example")
+            blocks += found
     except DocumentError as error:
         sys.exit(str(error))
     if not blocks:

@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
       .synopsis = "[OPTION]... [A B]",
       .description =
           "Show the bitwise operators AND (&), inclusive OR (|), exclusive OR (^) and\n"
-          "one's complement (~), each operand and each result as a bit pattern: 22 lines.\n"
-          "With no operands, on built-in values, the same on every run; with A and B, on\n"
-          "A & B, A | B, A ^ B and ~A.\n",
+          "one's complement (~), each operand and each result as a bit pattern: 22 lines,\n"
+          "30 with --promote. With no operands, on built-in values, the same on every\n"
+          "run; with A and B, on A & B, A | B, A ^ B and ~A.\n",
       .details =
           "A and B are C++ integer literals with an optional sign, as showbits takes them:\n"
           "42, 42u, 052, 0x2A, 0b0010'1010, -1. If either is refused, nothing is shown.\n"

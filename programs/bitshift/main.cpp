@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
       .description =
           "Show a value shifted left (<<) and right (>>), or rotated, by COUNT bit\n"
           "positions (8 when it is left out), the operand and each result as a bit\n"
-          "pattern: 10 lines, the first one empty. With no operands, the value is 960.\n",
+          "pattern: 10 lines, the first one empty, 14 with --promote. With no operands,\n"
+          "the value is 960.\n",
       .details =
           "VALUE and COUNT are C++ integer literals with an optional sign, as showbits\n"
           "takes them: 42, 42u, 052, 0x2A, 0b0010'1010, -1. Both shifts are logical:\n"
