@@ -5,7 +5,7 @@ Usage: release_names.py SOURCE_DIR VERSION MAN_DIR
 
 VERSION is project()'s, the one place it is set. The checks:
 - debian/changelog's latest entry gives that version;
-- no other file of the source names it, in any form (1.2.3, v1.2.3, 1_2_3,
+- no other file of the source names it, in any form (X.Y.Z, vX.Y.Z, X_Y_Z,
   X-Y-Z): documents write VERSION, and the build fills it in;
 - the manual pages' sources leave their date to the build, and the pages
   built carry the date of the release: SOURCE_DATE_EPOCH's where it is set,
