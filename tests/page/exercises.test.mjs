@@ -105,7 +105,9 @@ function runner(folder) {
     const [stdout, stderr] = paths.map((path) => openSync(path, 'w'));
     const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, stdout,
       stderr, returnOnExit: true });
-    const instance = new WebAssembly.Instance(compiled.get(program), wasi.getImportObject());
+    // The imports by hand: getImportObject() is not in node 18.
+    const instance = new WebAssembly.Instance(compiled.get(program),
+      { wasi_snapshot_preview1: wasi.wasiImport });
     const status = wasi.start(instance);
     // The program's exit may have closed them already.
     for (const fd of [stdout, stderr]) {
