@@ -4,12 +4,15 @@
 // others.
 //
 // Usage: node --no-warnings run_wasi.mjs PROGRAM.wasm [ARGUMENT]...
+// (node 18, Debian 12's, and later; --no-warnings hides that WASI is
+// experimental.)
 import { readFile } from 'node:fs/promises';
 import { basename } from 'node:path';
 import { WASI } from 'node:wasi';
 
 const [modulePath, ...args] = process.argv.slice(2);
-// argv[0] as a shell would give it: the program's name.
+// argv[0] as a shell would give it: the program's name. Node 20 requires the
+// version; node 18, whose WASI is preview1 alone, ignores it.
 const wasi = new WASI({
   version: 'preview1',
   args: [basename(modulePath, '.wasm'), ...args],
@@ -17,5 +20,6 @@ const wasi = new WASI({
   returnOnExit: true,
 });
 const module = await WebAssembly.compile(await readFile(modulePath));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+// The imports by hand: getImportObject() is not in node 18.
+const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
 process.exitCode = wasi.start(instance);

@@ -92,6 +92,14 @@ test('a link names its seed in decimal, from 0 to 4294967295', () => {
   }
 });
 
+// Node 20's WASI answers a module's calls as V8 fast API calls, inside which
+// the heap must not be collected. Yet a write allocates, and tells V8, which
+// collects right there once the memories of the modules run so far exceed
+// its allowance for memory outside the heap: the heap is left corrupt, and
+// node dies of SIGSEGV now and then. Under this flag, which
+// tests/CMakeLists.txt gives, WASI takes its ordinary path.
+const NO_FAST_CALLS = '--no-turbo-fast-api-calls';
+
 // Runs one program's module under node's WASI; its standard output and
 // standard error go through files, which WASI takes as descriptors.
 function runner(folder) {
@@ -105,7 +113,9 @@ function runner(folder) {
     const [stdout, stderr] = paths.map((path) => openSync(path, 'w'));
     const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, stdout,
       stderr, returnOnExit: true });
-    const instance = new WebAssembly.Instance(compiled.get(program), wasi.getImportObject());
+    // The imports by hand: getImportObject() is not in node 18.
+    const instance = new WebAssembly.Instance(compiled.get(program),
+      { wasi_snapshot_preview1: wasi.wasiImport });
     const status = wasi.start(instance);
     // The program's exit may have closed them already.
     for (const fd of [stdout, stderr]) {
@@ -142,6 +152,7 @@ const EVERY_TOPIC = ['showbits', 'showbits negative',
 test('each exercise runs, and its hidden line is the result it is about', {
   skip: !modules,
 }, () => {
+  assert.ok(process.execArgv.includes(NO_FAST_CALLS), `run under node ${NO_FAST_CALLS}`);
   const { run, done } = runner(modules);
   try {
     const rotations = new Set();
