@@ -1,20 +1,75 @@
 #include "bit_functions.hpp"
 
-#include "output.hpp"
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "line.hpp"
+
+namespace {
+
+// What one function returned, by name.
+Line named_number(std::string_view name, unsigned long long value) {
+  Line item;
+  append(item, name);
+  append(item, ' ');
+  append_unsigned(item, value, {});
+  return item;
+}
+
+Line named_text(std::string_view name, std::string_view text) {
+  Line item;
+  append(item, name);
+  append(item, ' ');
+  append(item, text);
+  return item;
+}
+
+}  // namespace
 
 void print_bit_functions(WideWord value, const BitView& view) {
   const BitFunctions functions = bit_functions(value, view);
-  write_formatted(
-      "  popcount %d, countl_zero %d, countl_one %d, countr_zero %d, countr_one %d, bit_width %d, "
-      "has_single_bit %s, bit_floor %llu, ",
-      functions.popcount, functions.countl_zero, functions.countl_one, functions.countr_zero,
-      functions.countr_one, functions.bit_width, functions.has_single_bit ? "true" : "false",
-      static_cast<unsigned long long>(functions.bit_floor));
-  if (functions.bit_ceil_defined) {
-    write_formatted("bit_ceil %llu", static_cast<unsigned long long>(functions.bit_ceil));
-  } else {
-    write_formatted("bit_ceil undefined");
+  Line byteswap = named_text("byteswap", "0x");
+  append_unsigned(byteswap, functions.byteswap, {.base = 16, .width = view.width / 4U, .fill = '0'});
+  const std::array<Line, 10> items = {
+      named_number("popcount", static_cast<unsigned>(functions.popcount)),
+      named_number("countl_zero", static_cast<unsigned>(functions.countl_zero)),
+      named_number("countl_one", static_cast<unsigned>(functions.countl_one)),
+      named_number("countr_zero", static_cast<unsigned>(functions.countr_zero)),
+      named_number("countr_one", static_cast<unsigned>(functions.countr_one)),
+      named_number("bit_width", static_cast<unsigned>(functions.bit_width)),
+      named_text("has_single_bit", functions.has_single_bit ? "true" : "false"),
+      named_number("bit_floor", functions.bit_floor),
+      functions.bit_ceil_defined ? named_number("bit_ceil", functions.bit_ceil)
+                                 : named_text("bit_ceil", "undefined"),
+      byteswap,
+  };
+
+  // A terminal's usual width; an item goes on the next line rather than
+  // pass it.
+  constexpr std::size_t columns = 80;
+  constexpr std::string_view indent = "  ";
+  Line line;
+  append(line, indent);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool last = i + 1 == items.size();
+    // The item, and the comma after it where another follows.
+    const std::size_t needed = items[i].length + (last ? 0U : 1U);
+    if (line.length > indent.size()) {
+      if (line.length + 1U + needed > columns) {
+        append(line, '\n');
+        write_line(line);
+        line.length = 0;
+        append(line, indent);
+      } else {
+        append(line, ' ');
+      }
+    }
+    append(line, std::string_view(items[i].characters.data(), items[i].length));
+    if (!last) {
+      append(line, ',');
+    }
   }
-  write_formatted(", byteswap 0x%0*llX\n", static_cast<int>(view.width / 4U),
-                  static_cast<unsigned long long>(functions.byteswap));
+  append(line, '\n');
+  write_line(line);
 }

@@ -85,10 +85,12 @@ constexpr BitFunctions bit_functions(WideWord value, const BitView& view) {
   }
 }
 
-// Writes one line to standard output: two blanks, then each of the functions
-// by name and value, ", " between two: "popcount 2, countl_zero 26, ...,
-// has_single_bit false, bit_floor 32, bit_ceil 64, byteswap 0x28000000". The
-// numbers are decimal but byteswap's, which is 0x and view.width/4 upper-case
-// hexadecimal digits; "bit_ceil undefined" stands where calling std::bit_ceil
-// would be undefined. The view's columns are not repeated.
+// Writes each of the functions by name and value to standard output, ", "
+// between two: "popcount 2, countl_zero 26, ..., has_single_bit false,
+// bit_floor 32, bit_ceil 64, byteswap 0x28000000", cut after a comma into
+// lines of at most 80 columns, each indented by two blanks (the counts fill
+// the first line). The numbers are decimal but byteswap's, which is 0x and
+// view.width/4 upper-case hexadecimal digits; "bit_ceil undefined" stands
+// where calling std::bit_ceil would be undefined. The view's columns are not
+// repeated.
 void print_bit_functions(WideWord value, const BitView& view);

@@ -149,7 +149,7 @@ bool promotes_to_int(const char* program, unsigned width) {
   return false;
 }
 
-void print_promoted(int value, const BitView& view) {
+void print_promoted(int value, const BitView& view, const BlockLayout& layout) {
   write_formatted("as int, before the conversion to %u bits:\n", view.width);
-  print_int_bit_line(value, view);
+  print_int_bit_line(value, view, layout);
 }

@@ -58,5 +58,5 @@ PromotedShiftResults promoted_shift_results(WideWord value, int count, ShiftKind
 bool promotes_to_int(const char* program, unsigned width);
 
 // Writes the caption "as int, before the conversion to N bits:" and the int's
-// 32-bit line, whose decimal column shows its signed value.
-void print_promoted(int value, const BitView& view);
+// 32-bit line of the block, whose decimal column shows its signed value.
+void print_promoted(int value, const BitView& view, const BlockLayout& layout);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
@@ -28,13 +29,58 @@ constexpr std::array<ProgramOption, 1> bitops_options = {{
      "                 before the conversion back to the word\n"},
 }};
 
-// One demonstration's result: its word, then with --promote the int that C++
-// computed before the conversion back to the word.
-void print_result(WideWord result, BitwiseOperator bitwise_operator, WideWord left, WideWord right,
-                  bool promote, const BitView& view) {
-  print_bit_line(result, view);
-  if (promote) {
-    print_promoted(promoted_bitwise_result(view.width, bitwise_operator, left, right), view);
+// How the demonstrations' lines are shown.
+struct Shown {
+  BitView view;
+  bool promote;
+  // Each demonstration's lines are one block, lined up; but the built-in
+  // demonstration in the plain view (32 bits, no columns) keeps its classic
+  // lines, each alone, where the complement's ten-digit result stands three
+  // columns right of its operand.
+  bool line_up;
+};
+
+// One demonstration: its caption, its operands' lines, the text that leads to
+// the result, the result's line, then with --promote the int that C++
+// computed for the operator before any conversion back to the word.
+struct Demonstration {
+  const char* caption;
+  const char* leads_to_result;
+  BitwiseOperator bitwise_operator;
+  WideWord left;
+  WideWord right;  // the complement has none
+  WideWord result;
+};
+
+void demonstrate(const Demonstration& demonstration, const Shown& shown) {
+  const bool complement = demonstration.bitwise_operator == BitwiseOperator::complement;
+  const BitView& view = shown.view;
+  const int promoted = shown.promote ? promoted_bitwise_result(view.width,
+                                                               demonstration.bitwise_operator,
+                                                               demonstration.left, demonstration.right)
+                                     : 0;
+  const std::array<WideWord, 3> words = {demonstration.left, demonstration.result,
+                                         demonstration.right};
+  const BlockLayout layout =
+      block_layout(view, std::span(words).first(complement ? 2 : 3),
+                   shown.promote ? std::span(&promoted, 1) : std::span<const int>());
+  const auto print = [&](WideWord value) {
+    if (shown.line_up) {
+      print_bit_line(value, view, layout);
+    } else {
+      print_bit_line(value, view);
+    }
+  };
+
+  write_formatted("%s", demonstration.caption);
+  print(demonstration.left);
+  if (!complement) {
+    print(demonstration.right);
+  }
+  write_formatted("%s", demonstration.leads_to_result);
+  print(demonstration.result);
+  if (shown.promote) {
+    print_promoted(promoted, view, layout);
   }
 }
 
@@ -115,33 +161,25 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 
-  write_formatted("The result of combining the following\n");
-  print_bit_line(operands->and_left, view);
-  print_bit_line(operands->and_right, view);
-  write_formatted("using the bitwise AND operator & is\n");
-  print_result(operands->and_left & operands->and_right, BitwiseOperator::bitwise_and,
-               operands->and_left, operands->and_right, promote, view);
-
-  write_formatted("\nThe result of combining the following\n");
-  print_bit_line(operands->or_left, view);
-  print_bit_line(operands->or_right, view);
-  write_formatted("using the bitwise inclusive OR operator | is\n");
-  print_result(operands->or_left | operands->or_right, BitwiseOperator::inclusive_or,
-               operands->or_left, operands->or_right, promote, view);
-
-  write_formatted("\nThe result of combining the following\n");
-  print_bit_line(operands->xor_left, view);
-  print_bit_line(operands->xor_right, view);
-  write_formatted("using the bitwise exclusive OR operator ^ is\n");
-  print_result(operands->xor_left ^ operands->xor_right, BitwiseOperator::exclusive_or,
-               operands->xor_left, operands->xor_right, promote, view);
-
+  const bool plain_view =
+      view.width == BitView{}.width && !view.hexadecimal && !view.octal && !view.two_complement;
+  const Shown shown = {view, promote, !command_line.operands.empty() || promote || !plain_view};
+  const Operands& o = *operands;
+  demonstrate({"The result of combining the following\n", "using the bitwise AND operator & is\n",
+               BitwiseOperator::bitwise_and, o.and_left, o.and_right, o.and_left & o.and_right},
+              shown);
+  demonstrate({"\nThe result of combining the following\n",
+               "using the bitwise inclusive OR operator | is\n", BitwiseOperator::inclusive_or,
+               o.or_left, o.or_right, o.or_left | o.or_right},
+              shown);
+  demonstrate({"\nThe result of combining the following\n",
+               "using the bitwise exclusive OR operator ^ is\n", BitwiseOperator::exclusive_or,
+               o.xor_left, o.xor_right, o.xor_left ^ o.xor_right},
+              shown);
   // The complement inverts every bit of the word, and no bit beyond it.
-  write_formatted("\nThe one's complement of\n");
-  print_bit_line(operands->complement, view);
-  write_formatted("is\n");
-  print_result(~operands->complement & largest_value(view), BitwiseOperator::complement,
-               operands->complement, 0, promote, view);
+  demonstrate({"\nThe one's complement of\n", "is\n", BitwiseOperator::complement, o.complement, 0,
+               ~o.complement & largest_value(view)},
+              shown);
 
   return finish_output("bitops");
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
@@ -35,10 +36,18 @@ struct ShiftTexts {
   const char* right_operator;
 };
 
-ShiftTexts shift_texts(ShiftKind kind) {
+ShiftTexts shift_texts(ShiftKind kind, bool promote) {
   switch (kind) {
     case ShiftKind::arithmetic:
       // C++20 gives << the same bits on a signed value as on an unsigned one.
+      // With --promote, the int lines show what is shifted: the int that
+      // the signed value is promoted to.
+      if (promote) {
+        return {"\nThe result of left shifting\n",
+                "the left shift operator << on a signed value's int is\n",
+                "\nThe result of right shifting\n",
+                "the right shift operator >> on a signed value's int is\n"};
+      }
       return {"\nThe result of left shifting\n", "the left shift operator << is\n",
               "\nThe result of right shifting\n",
               "the right shift operator >> on a signed value is\n"};
@@ -155,7 +164,10 @@ int main(int argc, char** argv) {
   const bool arithmetic = command_line.given[arithmetic_option] != nullptr;
   const bool rotate = command_line.given[rotate_option] != nullptr;
   const bool promote = command_line.given[promote_option] != nullptr;
-  const BitView& view = command_line.view;
+  BitView view = command_line.view;
+  // A signed type's value is its signed reading: the decimal column shows it,
+  // and --signed adds nothing.
+  view.signed_decimal = arithmetic;
   if (const auto refused = options_refused(arithmetic, rotate, promote, view.width)) {
     return *refused;
   }
@@ -174,28 +186,32 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   const ShiftResults results = shift_results(*value, *count, kind, view.width);
-  const ShiftTexts texts = shift_texts(kind);
+  const ShiftTexts texts = shift_texts(kind, promote);
   PromotedShiftResults promoted = {};
   if (promote) {
     promoted = promoted_shift_results(*value, *count, kind, view.width);
   }
+  // The value and its results are one block, lined up.
+  const std::array<WideWord, 3> words = {*value, results.left, results.right};
+  const std::array<int, 2> ints = {promoted.left, promoted.right};
+  const BlockLayout layout = block_layout(view, words, promote ? ints : std::span<const int>());
 
   write_formatted("%s", texts.left_caption);
-  print_bit_line(*value, view);
+  print_bit_line(*value, view, layout);
   write_count(*count);
   write_formatted("%s", texts.left_operator);
-  print_bit_line(results.left, view);
+  print_bit_line(results.left, view, layout);
   if (promote) {
-    print_promoted(promoted.left, view);
+    print_promoted(promoted.left, view, layout);
   }
 
   write_formatted("%s", texts.right_caption);
-  print_bit_line(*value, view);
+  print_bit_line(*value, view, layout);
   write_count(*count);
   write_formatted("%s", texts.right_operator);
-  print_bit_line(results.right, view);
+  print_bit_line(results.right, view, layout);
   if (promote) {
-    print_promoted(promoted.right, view);
+    print_promoted(promoted.right, view, layout);
   }
 
   return finish_output("bitshift");

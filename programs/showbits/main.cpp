@@ -8,6 +8,7 @@
 #include "bit_functions.hpp"
 #include "bit_pattern.hpp"
 #include "command_line.hpp"
+#include "operand.hpp"
 #include "output.hpp"
 #include "read_bit_word.hpp"
 
@@ -24,8 +25,8 @@ constexpr std::array<ProgramOption, 1> showbits_options = {{
 
 // The bit line of one number, then the line of its <bit> functions where they
 // were asked for.
-void show(WideWord value, const BitView& view, bool with_functions) {
-  print_bit_line(value, view);
+void show(WideWord value, const BitView& view, const BlockLayout& layout, bool with_functions) {
+  print_bit_line(value, view, layout);
   if (with_functions) {
     print_bit_functions(value, view);
   }
@@ -34,11 +35,21 @@ void show(WideWord value, const BitView& view, bool with_functions) {
 // Shows each operand in turn; one that is refused gets its message, and the
 // rest are still shown. Returns whether every one was.
 bool show_operands(const CommandLine& command_line, bool with_functions) {
-  const WideWord largest = largest_value(command_line.view);
+  const BitView& view = command_line.view;
+  const WideWord largest = largest_value(view);
+  // The numbers shown are one block, lined up: a first reading, quiet, finds
+  // the widest.
+  BlockLayout layout = block_layout(view, {});
+  for (const char* operand : command_line.operands) {
+    const OperandReading reading = read_operand(operand, largest);
+    if (reading.status == OperandStatus::ok) {
+      widen_layout(layout, reading.value, view);
+    }
+  }
   bool all_shown = true;
   for (const char* operand : command_line.operands) {
     if (const auto value = operand_value("showbits", operand, largest)) {
-      show(*value, command_line.view, with_functions);
+      show(*value, view, layout, with_functions);
     } else {
       all_shown = false;
     }
@@ -57,7 +68,7 @@ bool show_input(const BitView& view, bool with_functions) {
   const BitWordReading reading = read_bit_word(stdin, largest);
   switch (reading.status) {
     case ReadStatus::ok:
-      show(reading.value, view, with_functions);
+      show(reading.value, view, block_layout(view, {&reading.value, 1}), with_functions);
       break;
     case ReadStatus::no_number:
       write_message("showbits: expected an unsigned integer\n");

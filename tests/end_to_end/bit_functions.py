@@ -5,7 +5,8 @@ import random
 import subprocess
 import unittest
 
-from end_to_end.common import NO_NUMBER, NOT_A_LITERAL, PROMPT, WRAPPER, run, run_each
+from end_to_end.common import (NO_NUMBER, NOT_A_LITERAL, PROMPT, WRAPPER, lined_up, run,
+                               run_each, word_row)
 
 WIDTHS = (8, 16, 32, 64)
 
@@ -14,10 +15,9 @@ WIDTHS = (8, 16, 32, 64)
 RANDOM_WORDS = 3 if WRAPPER else 60
 
 
-def bit_line(value, width):
-    """The bit line with no columns, its newline included."""
-    bits = format(value, f"0{width}b")
-    return f"{value:7d} = " + "".join(bits[i:i + 8] + " " for i in range(0, width, 8)) + "\n"
+def bit_lines(values, width):
+    """The bit lines of the values with no columns, lined up as one block."""
+    return lined_up([word_row(value, width) for value in values], width).splitlines(True)
 
 
 def functions_line(value, width):
@@ -34,13 +34,23 @@ def functions_line(value, width):
     # would not fit, and std::bit_ceil is undefined.
     ceiling = 1 if value <= 1 else 1 << (value - 1).bit_length()
     swapped = int.from_bytes(value.to_bytes(width // 8, "little"), "big")
-    return (f"  popcount {ones}, countl_zero {width - value.bit_length()}, "
-            f"countl_one {width - inverted.bit_length()}, countr_zero {trailing_zeros(value)}, "
-            f"countr_one {trailing_zeros(inverted)}, bit_width {value.bit_length()}, "
-            f"has_single_bit {'true' if ones == 1 else 'false'}, "
-            f"bit_floor {(1 << value.bit_length()) >> 1}, "
-            + (f"bit_ceil {ceiling}" if ceiling <= largest else "bit_ceil undefined")
-            + f", byteswap 0x{swapped:0{width // 4}X}\n")
+    items = [f"popcount {ones}", f"countl_zero {width - value.bit_length()}",
+             f"countl_one {width - inverted.bit_length()}",
+             f"countr_zero {trailing_zeros(value)}", f"countr_one {trailing_zeros(inverted)}",
+             f"bit_width {value.bit_length()}",
+             f"has_single_bit {'true' if ones == 1 else 'false'}",
+             f"bit_floor {(1 << value.bit_length()) >> 1}",
+             f"bit_ceil {ceiling}" if ceiling <= largest else "bit_ceil undefined",
+             f"byteswap 0x{swapped:0{width // 4}X}"]
+    # Cut after a comma where the next item, with its own comma, would pass
+    # 80 columns; each line indented by two blanks.
+    lines = [[]]
+    for item in items:
+        candidate = "  " + ", ".join(lines[-1] + [item]) + ("" if item is items[-1] else ",")
+        if lines[-1] and len(candidate) > 80:
+            lines.append([])
+        lines[-1].append(item)
+    return ",\n".join("  " + ", ".join(line) for line in lines) + "\n"
 
 
 def words(width):
@@ -65,11 +75,15 @@ class ShowbitsBitFunctions(unittest.TestCase):
                           + [str(value) for value in words(width)] for width in WIDTHS]
         for width, result in zip(WIDTHS, run_each("showbits", argument_lists)):
             with self.subTest(width=width):
-                expected = "".join(bit_line(value, width) + functions_line(value, width)
-                                   for value in words(width))
+                expected = "".join(line + functions_line(value, width) for value, line in
+                                   zip(words(width), bit_lines(words(width), width)))
                 self.assertEqual(result.stdout, expected.encode())
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
+                # Whatever the model says, the functions' lines fit a terminal.
+                function_lines = [line for line in result.stdout.decode().splitlines()
+                                  if line.startswith("  ") and line[2].isalpha()]
+                self.assertLessEqual(max(len(line) for line in function_lines), 80)
 
     def test_number_from_standard_input(self):
         cases = [
@@ -82,7 +96,7 @@ class ShowbitsBitFunctions(unittest.TestCase):
             with self.subTest(arguments=arguments, stdin=stdin):
                 result = run("showbits", arguments, stdin=stdin)
                 self.assertEqual(result.stdout,
-                                 PROMPT + (bit_line(value, width)
+                                 PROMPT + (bit_lines([value], width)[0]
                                            + functions_line(value, width)).encode())
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
@@ -119,9 +133,9 @@ class ShowbitsBitFunctions(unittest.TestCase):
         # was written.
         result = run("showbits", ["--bit-functions", "--width=8", "1", "12x", "256", "0x80"],
                      stderr=subprocess.STDOUT)
-        expected = (bit_line(1, 8) + functions_line(1, 8)
-                    + f"showbits: '12x' {NOT_A_LITERAL}\n"
+        one, top_bit = bit_lines([1, 0x80], 8)
+        expected = (one + functions_line(1, 8) + f"showbits: '12x' {NOT_A_LITERAL}\n"
                     + "showbits: '256' is out of range (0 to 255)\n"
-                    + bit_line(0x80, 8) + functions_line(0x80, 8))
+                    + top_bit + functions_line(0x80, 8))
         self.assertEqual(result.stdout, expected.encode())
         self.assertEqual(result.returncode, 1)

@@ -183,22 +183,60 @@ def bits(*groups):
     return "".join(group + " " for group in groups)
 
 
+def groups(pattern, width):
+    """The width lowest bits of pattern in groups of eight, each followed by a
+    blank."""
+    text = format(pattern % 2 ** width, f"0{width}b")
+    return "".join(text[i:i + 8] + " " for i in range(0, width, 8))
+
+
+def signed_reading(value, width):
+    return value - (1 << width) if value >> (width - 1) else value
+
+
+def word_row(value, width, signed=False, arithmetic=False):
+    """One word's bit line in a block, as (kind, decimal, bits, columns): with
+    --arithmetic the decimal is the signed type's value, and --signed adds no
+    column to it."""
+    reading = str(signed_reading(value, width))
+    return ("word", reading if arithmetic else str(value), groups(value, width),
+            [reading] if signed and not arithmetic else [])
+
+
+def int_row(value):
+    """The bit line of an int's 32-bit pattern: its decimal is signed, so
+    --signed adds no column."""
+    return ("int", str(value), groups(value, 32), [])
+
+
+def lined_up(parts, width):
+    """The text of parts, each a text or a row (word_row, int_row), with the
+    rows lined up as one block: every decimal right-aligned to the widest, at
+    least 7 wide (5 at 64 bits); every later column right-aligned to the
+    widest of that column among the rows of its kind."""
+    rows = [part for part in parts if isinstance(part, tuple)]
+    decimal = max([5 if width == 64 else 7] + [len(row[1]) for row in rows])
+    column_widths = {}
+    for kind, _, _, columns in rows:
+        widths = column_widths.setdefault(kind, [0] * len(columns))
+        for i, column in enumerate(columns):
+            widths[i] = max(widths[i], len(column))
+    text = ""
+    for part in parts:
+        if isinstance(part, str):
+            text += part
+            continue
+        kind, number, bit_groups, columns = part
+        text += (number.rjust(decimal) + " = " + bit_groups
+                 + " ".join(column.rjust(w) for column, w in zip(columns, column_widths[kind]))
+                 + "\n")
+    return text
+
+
 def bit_line(value, width, signed=False):
-    """A bit line as the programs write it: the decimal, " = ", the bits in
-    groups of eight, each followed by a blank, then any signed reading."""
-    text = format(value, f"0{width}b")
-    groups = "".join(text[i:i + 8] + " " for i in range(0, width, 8))
-    reading = ""
-    if signed:
-        reading = str(value - (1 << width) if value >> (width - 1) else value)
-    return f"{value:7d} = {groups}{reading}\n"
-
-
-def int_line(value, signed=False):
-    """The bit line of an int's 32-bit pattern, its decimal column signed."""
-    pattern = format(value % 2 ** 32, "032b")
-    groups = "".join(pattern[i:i + 8] + " " for i in range(0, 32, 8))
-    return f"{value:7d} = {groups}{value if signed else ''}\n"
+    """A bit line alone, as the programs write it: the decimal, " = ", the bits
+    in groups of eight, each followed by a blank, then any signed reading."""
+    return lined_up([word_row(value, width, signed)], width)
 
 
 NOT_A_LITERAL = "is not an integer literal"

@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from end_to_end.common import (GOLDEN_DIR, NOT_A_LITERAL, PROMPT, WRAPPER, bit_line, bits,
-                               int_line, run, run_all, run_each)
+                               int_row, lined_up, run, run_all, run_each, word_row)
 
 
 # (arguments, standard output)
@@ -29,7 +29,7 @@ SHOWBITS_OPERANDS = [
      "2147483648 = " + bits("10000000", "00000000", "00000000", "00000000") + "-2147483648"),
     (["--width=8", "--hex", "--signed", "--", "255"], "    255 = 11111111 0xFF -1"),
     (["--width=8", "--signed", "-128", "127"],
-     "    128 = 10000000 -128\n    127 = 01111111 127"),
+     "    128 = 10000000 -128\n    127 = 01111111  127"),
     (["--width=16", "--hex", "--signed", "0x8000"], "  32768 = 10000000 00000000 0x8000 -32768"),
     (["--width=64", "--signed", "-1"], "18446744073709551615 = " + bits(*["11111111"] * 8) + "-1"),
     (["--width=64", "--hex", "--octal", "0x8000'0000'0000'0000"],
@@ -136,25 +136,37 @@ OPERAND_LAYOUTS = [
     ("bitshift", ["--width=64", "--hex", "--signed", "1", "63"], "bitshift_64_bits_by_63.txt"),
     # Bits moved past either end of the word are lost.
     ("bitshift", ["--width=8", "--hex", "0xC3", "4"], "bitshift_8_bits_by_4.txt"),
+    # A number wider than the field widens its whole block.
+    ("bitshift", ["1", "31"], "bitshift_1_31.txt"),
+    # The signed type's values, its int's shift named, --signed taken quietly.
+    ("bitshift", ["--arithmetic", "--width=8", "--promote", "--signed", "--hex", "150", "3"],
+     "bitshift_arithmetic_8_bits_promote.txt"),
+    ("showbits", ["--bit-functions", "40", "0x80000001"], "showbits_bit_functions.txt"),
 ]
 
 
 def bitops_output(a, b, width, promote=False, signed=False):
-    """bitops' output for A and B: with --promote each result is followed by
-    the int of the operator applied to the two promoted to int."""
-    def result(word, number):
-        promoted = (f"as int, before the conversion to {width} bits:\n" + int_line(number, signed)
-                    if promote else "")
-        return bit_line(word, width, signed) + promoted
+    """bitops' output for A and B, each operation one block lined up: with
+    --promote each result is followed by the int of the operator applied to
+    the two promoted to int."""
+    def word(number):
+        return word_row(number % 2 ** width, width, signed)
 
-    def combined(name, number):
-        return ("The result of combining the following\n" + bit_line(a, width, signed)
-                + bit_line(b, width, signed) + f"using the bitwise {name} is\n"
-                + result(number % 2 ** width, number))
+    def result(number):
+        promoted = ([f"as int, before the conversion to {width} bits:\n", int_row(number)]
+                    if promote else [])
+        return [word(number), *promoted]
 
-    return (combined("AND operator &", a & b) + "\n" + combined("inclusive OR operator |", a | b)
-            + "\n" + combined("exclusive OR operator ^", a ^ b) + "\nThe one's complement of\n"
-            + bit_line(a, width, signed) + "is\n" + result(~a % 2 ** width, ~a)).encode()
+    def combined(caption, name, number):
+        return lined_up([caption, word(a), word(b), f"using the bitwise {name} is\n",
+                         *result(number)], width)
+
+    caption = "The result of combining the following\n"
+    return (combined(caption, "AND operator &", a & b)
+            + combined("\n" + caption, "inclusive OR operator |", a | b)
+            + combined("\n" + caption, "exclusive OR operator ^", a ^ b)
+            + lined_up(["\nThe one's complement of\n", word(a), "is\n", *result(~a)],
+                       width)).encode()
 
 
 class Operands(unittest.TestCase):

@@ -5,7 +5,8 @@ for the promoted ones, the bit string turned round for the rotations."""
 import random
 import unittest
 
-from end_to_end.common import GOLDEN_DIR, WRAPPER, bit_line, int_line, run, run_each
+from end_to_end.common import (GOLDEN_DIR, WRAPPER, int_row, lined_up, run, run_each,
+                               word_row)
 
 # The ends of the int that a rotation's count is.
 LARGEST_INT = 2147483647
@@ -35,24 +36,30 @@ def rotated(value, count, width, left):
 
 
 def shift_output(value, count, width, arithmetic=False, promote=False, signed=False):
-    """bitshift's output for a shift: at 8 and 16 bits, --promote adds the int
-    that the word (signed with --arithmetic) promoted to int gives."""
+    """bitshift's output for a shift, one block lined up: at 8 and 16 bits,
+    --promote adds the int that the word (signed with --arithmetic) promoted
+    to int gives, and with --arithmetic the decimals are the signed values."""
     operand = value - (1 << width) if arithmetic and value >> (width - 1) else value
-    right_operator = ("the right shift operator >> on a signed value is\n" if arithmetic
-                      else "the right shift operator >> is\n")
+    on_int = " on a signed value's int" if arithmetic and promote else ""
+    left_operator = f"the left shift operator <<{on_int} is\n"
+    right_operator = (f"the right shift operator >>{on_int or ' on a signed value'} is\n"
+                      if arithmetic else "the right shift operator >> is\n")
     left_int, right_int = as_int(operand * 2 ** count), operand // 2 ** count
+
+    def word(number):
+        return word_row(number % 2 ** width, width, signed, arithmetic)
 
     def promoted(number):
         if not promote:
-            return ""
-        return f"as int, before the conversion to {width} bits:\n" + int_line(number, signed)
+            return []
+        return [f"as int, before the conversion to {width} bits:\n", int_row(number)]
 
-    return ("\nThe result of left shifting\n" + bit_line(value, width, signed)
-            + count_words(count) + " using the left shift operator << is\n"
-            + bit_line(left_shift(value, count, width), width, signed) + promoted(left_int)
-            + "\nThe result of right shifting\n" + bit_line(value, width, signed)
-            + count_words(count) + " using " + right_operator
-            + bit_line(right_int % 2 ** width, width, signed) + promoted(right_int)).encode()
+    return lined_up(["\nThe result of left shifting\n", word(value),
+                     count_words(count) + " using " + left_operator,
+                     word(left_shift(value, count, width)), *promoted(left_int),
+                     "\nThe result of right shifting\n", word(value),
+                     count_words(count) + " using " + right_operator,
+                     word(right_int), *promoted(right_int)], width).encode()
 
 
 def arithmetic_output(value, count, width, signed=False):
@@ -60,12 +67,15 @@ def arithmetic_output(value, count, width, signed=False):
 
 
 def rotation_output(value, count, width):
-    return ("\nThe result of left rotating\n" + bit_line(value, width)
-            + count_words(count) + " using std::rotl is\n"
-            + bit_line(rotated(value, count, width, left=True), width)
-            + "\nThe result of right rotating\n" + bit_line(value, width)
-            + count_words(count) + " using std::rotr is\n"
-            + bit_line(rotated(value, count, width, left=False), width)).encode()
+    def word(number):
+        return word_row(number, width)
+
+    return lined_up(["\nThe result of left rotating\n", word(value),
+                     count_words(count) + " using std::rotl is\n",
+                     word(rotated(value, count, width, left=True)),
+                     "\nThe result of right rotating\n", word(value),
+                     count_words(count) + " using std::rotr is\n",
+                     word(rotated(value, count, width, left=False))], width).encode()
 
 
 def byte_values():
