@@ -99,6 +99,15 @@ int write_help(const ProgramHelp& help) {
   }
   write_option_help(help_option_entry);
   write_option_help(version_option_entry);
+  if (help.takes_bit_views) {
+    write_formatted(
+        "\nThe bit lines of a block line up (the numbers of one run of showbits, the\n"
+        "operands and result of one operation, a value and its shifts): each number is\n"
+        "right-aligned to the widest, in at least 7 columns (5 at 64 bits), and so are\n"
+        "the --octal and --signed columns. Lines fit 80 columns at 8 and 16 bits, and\n"
+        "at 32 bits but with --hex, --octal and --signed together (up to 84). A line of\n"
+        "64 bits is 75 columns and its number: 80 up to 99999, up to 158 with columns.\n");
+  }
   if (help.details[0] != '\0') {
     write_formatted("\n%s", help.details);
   }

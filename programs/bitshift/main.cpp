@@ -20,8 +20,9 @@ enum : std::size_t { arithmetic_option, rotate_option, promote_option };
 
 constexpr std::array<ProgramOption, 3> bitshift_options = {{
     {"arithmetic", nullptr,
-     "shift right as >> does on a signed value: copies of the\n"
-     "                 sign bit enter at the top\n"},
+     "shift the signed type of the width: copies of the sign bit\n"
+     "                 enter at the top, the decimal column shows the signed\n"
+     "                 values, and --signed adds nothing\n"},
     {"rotate", nullptr, "rotate with std::rotl and std::rotr instead of shifting\n"},
     {"promote", nullptr,
      "at 8 and 16 bits, also show the int that C++ computes\n"
