@@ -142,7 +142,9 @@ export function exerciseSet(seed) {
     const { options, operands, line } = operandsOf(kind, width, draws);
     const shown = new Set(columns[i]);
     if (kind.shift === 'arithmetic') {
-      shown.add('--signed');  // the signed readings are what the shift is about
+      // The signed readings are what the shift is about. --arithmetic shows
+      // them by itself now; --signed stays, so that a seed keeps its command.
+      shown.add('--signed');
     }
     const ordered = ['--hex', '--signed'].filter((column) => shown.has(column));
     const args = [`--width=${width}`, ...options, ...ordered, ...operands];

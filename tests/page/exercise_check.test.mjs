@@ -27,15 +27,15 @@ test('the hidden line is the bit line asked for, and only it changes', () => {
   // Bit lines 0, 1 and 2 are A, B and A & B, on lines 1, 2 and 4.
   const posed = hideBitLine(output, 2);
   assert.deepEqual({ line: posed.line, bits: posed.bits, at: posed.at },
-    { line: '      8 = 00001000 0x08 010 8', bits: '00001000', at: 4 });
+    { line: '      8 = 00001000 0x08 010  8', bits: '00001000', at: 4 });
   const expected = [...lines];
-  expected[4] = '      ? = ???????? ???? ??? ?';
+  expected[4] = '      ? = ???????? ???? ???  ?';
   assert.equal(posed.hidden, expected.join('\n'));
   // ~A, the last of bitops' eleven bit lines.
   assert.equal(hideBitLine(output, 10).line, lines.at(-2));
   assert.equal(hideBitLine(output, 11), null);
   const shifted = hideBitLine(golden('bitshift_arithmetic_8_bits_signed.txt'), 3);
-  assert.deepEqual([shifted.line, shifted.bits], ['    229 = 11100101 -27', '11100101']);
+  assert.deepEqual([shifted.line, shifted.bits], ['    -27 = 11100101 ', '11100101']);
   const wide = hideBitLine('4294967288 = 11111111 11111111 11111111 11111000 \n', 0);
   assert.equal(wide.bits, `${'1'.repeat(29)}000`);
 });
