@@ -4,7 +4,8 @@
 
 // C++'s bitwise and shift operators on words of each width, as the language
 // itself computes them: an 8- or 16-bit operand is promoted to int first, and
-// the int that the operator gives is converted back to the word.
+// the operator's result is that int, which only a store converts: these
+// functions store it back in the word.
 
 enum class BitwiseOperator { bitwise_and, inclusive_or, exclusive_or, complement };
 

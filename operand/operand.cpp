@@ -74,7 +74,8 @@ OperandReading read_operand(std::string_view text, std::uint64_t largest) {
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  // A suffix names a type, not a value: the width is the caller's to set.
+  // A suffix narrows the literal's types, and leaves the value as it is: the
+  // width is the caller's to set.
   text.remove_suffix(suffix_length(text));
   if (text.empty()) {
     return not_a_literal;

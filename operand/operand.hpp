@@ -18,9 +18,10 @@ struct OperandReading {
 // decimal (42), octal (052), hexadecimal (0x2A, 0X2a) or binary (0b101010),
 // with ' as a digit separator between two digits (1'000), and an optional
 // suffix (u, l, ll or z, alone or with u: 42u, 0xFFu, 1'000ULL; z and zu are
-// C++23's), which names a type and so neither changes the value nor sets the
-// width. The magnitude may be at most largest, which must be one less than a power of
-// two; a minus sign then negates modulo largest + 1, so "-1" is largest.
+// C++23's), which only narrows the types that the literal may have, and so
+// neither changes the value nor sets the width. The magnitude may be at most
+// largest, which must be one less than a power of two; a minus sign then
+// negates modulo largest + 1, so "-1" is largest.
 OperandReading read_operand(std::string_view text, std::uint64_t largest);
 
 struct SignedOperandReading {

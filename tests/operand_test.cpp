@@ -105,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ReadOperand,
                                                                       3),
                                                      bits_32, not_a_literal, 0}));
 
-// A suffix names a type: the value, and the width it must fit, stay as they are.
+// A suffix narrows the literal's types: the value, and the width it must fit,
+// stay as they are.
 INSTANTIATE_TEST_SUITE_P(
     Suffixes, ReadOperand,
     testing::Values(

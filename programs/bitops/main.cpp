@@ -25,8 +25,8 @@ enum : std::size_t { promote_option };
 
 constexpr std::array<ProgramOption, 1> bitops_options = {{
     {"promote", nullptr,
-     "at 8 and 16 bits, also show the int that C++ computes\n"
-     "                 before the conversion back to the word\n"},
+     "at 8 and 16 bits, also show the int that the operator\n"
+     "                 gives, before it is stored in the word\n"},
 }};
 
 // How the demonstrations' lines are shown.
@@ -129,8 +129,9 @@ int main(int argc, char** argv) {
           "The built-in values need at least 16 bits: 65535 and 21845 do not fit in 8.\n"
           "\n"
           "C++ promotes words of 8 and 16 bits to int (32 bits) before it applies an\n"
-          "operator, and the int is converted back to the word: ~ of an 8-bit 15 is the\n"
-          "int -16, and 240 once converted. --promote shows that int after each result.\n"
+          "operator, and the result is that int: with std::uint8_t a = 15, ~a is the\n"
+          "int -16 and ~a == 240 is false. Only storing it in the word (an assignment,\n"
+          "a cast) converts it, to 240. --promote shows that int after each result.\n"
           "\n"
           "Examples:\n"
           "  bitops 12 10\n"

@@ -25,8 +25,8 @@ constexpr std::array<ProgramOption, 3> bitshift_options = {{
      "                 values, and --signed adds nothing\n"},
     {"rotate", nullptr, "rotate with std::rotl and std::rotr instead of shifting\n"},
     {"promote", nullptr,
-     "at 8 and 16 bits, also show the int that C++ computes\n"
-     "                 before the conversion back to the word\n"},
+     "at 8 and 16 bits, also show the int that the operator\n"
+     "                 gives, before it is stored in the word\n"},
 }};
 
 // What one kind writes around its bit lines.
@@ -129,17 +129,22 @@ int main(int argc, char** argv) {
           "takes them: 42, 42u, 052, 0x2A, 0b0010'1010, -1. Both shifts are logical:\n"
           "zeros enter at the vacated end, and bits moved past either end are lost.\n"
           "\n"
-          "C++ leaves a shift undefined when the count is negative, or is the width of\n"
+          "C++20 leaves a shift undefined when the count is negative, or is the width of\n"
           "the promoted operand or more. Words of 8 and 16 bits are promoted to int (32\n"
-          "bits) before the shift, and the int is converted back to the word, so COUNT\n"
-          "runs from 0 to 31 at 8, 16 and 32 bits, and from 0 to 63 at 64 bits; any\n"
-          "other count is refused. If either operand is refused, nothing is shown.\n"
+          "bits) before the shift, so COUNT runs from 0 to 31 at 8, 16 and 32 bits, and\n"
+          "from 0 to 63 at 64 bits; any other count is refused. The shift's result is\n"
+          "that int: only storing it in the word (an assignment, a cast) cuts it to N\n"
+          "bits. C++17 and C leave more undefined: a left shift of a signed value that\n"
+          "is negative, or whose product with 2^COUNT does not fit in the type's unsigned\n"
+          "counterpart (C++17) or in the type itself (C). The promoted 8-bit 255 shifted\n"
+          "by 31 is undefined in both, and 1 << 31 in C. If either operand is refused,\n"
+          "nothing is shown.\n"
           "\n"
           "With --arithmetic, the right shift is that of the signed value, as C++20\n"
           "defines >> on a signed type: copies of the sign bit enter at the top, and the\n"
           "result rounds toward minus infinity. The left shift gives the same bits, since\n"
           "C++20 gives << the same bits on both. With --promote, at 8 and 16 bits, each\n"
-          "result is followed by the int that C++ computes before the conversion back:\n"
+          "result is followed by the int, as the shift gives it before any store:\n"
           "that of the signed value with --arithmetic. With --rotate, std::rotl and\n"
           "std::rotr rotate the word instead: COUNT is any int, -2147483648 to\n"
           "2147483647, a negative count rotates the other way, and a count of N or more\n"

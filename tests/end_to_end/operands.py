@@ -36,7 +36,7 @@ SHOWBITS_OPERANDS = [
      "9223372036854775808 = " + bits("10000000", *["00000000"] * 7)
      + "0x8000000000000000 01000000000000000000000"),
     (["--width=32", "7"], "      7 = " + bits("00000000", "00000000", "00000000", "00000111")),
-    # A suffix names a type, not a width: the width stays --width's.
+    # A suffix narrows the literal's types and sets no width: that stays --width's.
     (["42u", "0xFFu", "1'000ULL"],
      "     42 = " + bits("00000000", "00000000", "00000000", "00101010") + "\n"
      "    255 = " + bits("00000000", "00000000", "00000000", "11111111") + "\n"

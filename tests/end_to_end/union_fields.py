@@ -48,9 +48,9 @@ if LEGACY_MIPS_NAN:
 else:
     NAN_PATTERN, NAN_LINE = 0x7FF8_0000_0000_0000, "value: NaN, quiet"
 DOUBLES.append(("nan", NAN_PATTERN, NAN_LINE))
-# A NaN's payload, as each C library's strtod reads "nan(123)": glibc's in
-# decimal, beside the quiet bit of the target's encoding; mingw-w64's in
-# hexadecimal, without the quiet bit; wasi-libc's not at all.
+# A NaN's payload, as each C library's strtod reads "nan(123)": glibc's as
+# strtoull does with base 0, beside the quiet bit of the target's encoding;
+# mingw-w64's in hexadecimal, without the quiet bit; wasi-libc's not at all.
 if WASI:
     PAYLOAD_PATTERN = 0x7FF8_0000_0000_0000
 elif WINDOWS:
@@ -61,6 +61,10 @@ else:
     PAYLOAD_PATTERN = 0x7FF8_0000_0000_007B
 DOUBLES.append(("nan(123)", PAYLOAD_PATTERN, "value: NaN, quiet" if PAYLOAD_PATTERN >> 51 & 1
                 else "value: NaN, signalling"))
+# glibc's base 0: 0x7b is 123 as well, and 010 is 8.
+if C_LIBRARY == "glibc":
+    DOUBLES += [("nan(0x7b)", PAYLOAD_PATTERN, DOUBLES[-1][2]),
+                ("nan(010)", PAYLOAD_PATTERN - 123 + 8, DOUBLES[-1][2])]
 # A NaN's sign is no part of its value line. wasi-libc's strtod drops the sign
 # of -nan, so there it is left out.
 if not WASI:
