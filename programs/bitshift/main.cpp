@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
           "  bitshift 960 3\n"
           "  bitshift --width=64 --hex 1 63\n"
           "  bitshift --width=8 --promote 150 3\n"
-          "  bitshift --arithmetic --width=8 --signed 0x96 2\n"
+          "  bitshift --arithmetic --width=8 0x96 2\n"
           "  bitshift --rotate --width=8 150 -3\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",

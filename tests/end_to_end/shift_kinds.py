@@ -168,6 +168,8 @@ class ShiftKinds(unittest.TestCase):
         # The examples of the help, as the issue that asked for them wrote
         # their lines.
         for arguments, golden in (
+                (["--arithmetic", "--width=8", "0x96", "2"], "bitshift_arithmetic_8_bits_signed.txt"),
+                # The decimals are already signed: --signed is taken, and adds nothing.
                 (["--arithmetic", "--width=8", "--signed", "0x96", "2"],
                  "bitshift_arithmetic_8_bits_signed.txt"),
                 (["--rotate", "--width=8", "150", "3"], "bitshift_rotate_8_bits.txt")):
