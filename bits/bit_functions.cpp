@@ -30,7 +30,8 @@ Line named_text(std::string_view name, std::string_view text) {
 void print_bit_functions(WideWord value, const BitView& view) {
   const BitFunctions functions = bit_functions(value, view);
   Line byteswap = named_text("byteswap", "0x");
-  append_unsigned(byteswap, functions.byteswap, {.base = 16, .width = view.width / 4U, .fill = '0'});
+  append_unsigned(byteswap, functions.byteswap,
+                  {.base = 16, .width = view.width / 4U, .fill = '0'});
   const std::array<Line, 10> items = {
       named_number("popcount", static_cast<unsigned>(functions.popcount)),
       named_number("countl_zero", static_cast<unsigned>(functions.countl_zero)),

@@ -55,10 +55,10 @@ struct Demonstration {
 void demonstrate(const Demonstration& demonstration, const Shown& shown) {
   const bool complement = demonstration.bitwise_operator == BitwiseOperator::complement;
   const BitView& view = shown.view;
-  const int promoted = shown.promote ? promoted_bitwise_result(view.width,
-                                                               demonstration.bitwise_operator,
-                                                               demonstration.left, demonstration.right)
-                                     : 0;
+  const int promoted = shown.promote
+                           ? promoted_bitwise_result(view.width, demonstration.bitwise_operator,
+                                                     demonstration.left, demonstration.right)
+                           : 0;
   const std::array<WideWord, 3> words = {demonstration.left, demonstration.result,
                                          demonstration.right};
   const BlockLayout layout =
