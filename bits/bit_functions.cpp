@@ -8,20 +8,23 @@
 
 namespace {
 
-// What one function returned, by name.
-Line named_number(std::string_view name, unsigned long long value) {
+// A function's name and the blank before its value.
+Line named(std::string_view name) {
   Line item;
   append(item, name);
   append(item, ' ');
+  return item;
+}
+
+Line named_number(std::string_view name, unsigned long long value) {
+  Line item = named(name);
   append_unsigned(item, value, {});
   return item;
 }
 
-Line named_text(std::string_view name, std::string_view text) {
-  Line item;
-  append(item, name);
-  append(item, ' ');
-  append(item, text);
+Line named_truth(std::string_view name, bool value) {
+  Line item = named(name);
+  append(item, value ? "true" : "false");
   return item;
 }
 
@@ -29,7 +32,14 @@ Line named_text(std::string_view name, std::string_view text) {
 
 void print_bit_functions(WideWord value, const BitView& view) {
   const BitFunctions functions = bit_functions(value, view);
-  Line byteswap = named_text("byteswap", "0x");
+  Line bit_ceil = named("bit_ceil");
+  if (functions.bit_ceil_defined) {
+    append_unsigned(bit_ceil, functions.bit_ceil, {});
+  } else {
+    append(bit_ceil, "undefined");
+  }
+  Line byteswap = named("byteswap");
+  append(byteswap, "0x");
   append_unsigned(byteswap, functions.byteswap,
                   {.base = 16, .width = view.width / 4U, .fill = '0'});
   const std::array<Line, 10> items = {
@@ -39,10 +49,9 @@ void print_bit_functions(WideWord value, const BitView& view) {
       named_number("countr_zero", static_cast<unsigned>(functions.countr_zero)),
       named_number("countr_one", static_cast<unsigned>(functions.countr_one)),
       named_number("bit_width", static_cast<unsigned>(functions.bit_width)),
-      named_text("has_single_bit", functions.has_single_bit ? "true" : "false"),
+      named_truth("has_single_bit", functions.has_single_bit),
       named_number("bit_floor", functions.bit_floor),
-      functions.bit_ceil_defined ? named_number("bit_ceil", functions.bit_ceil)
-                                 : named_text("bit_ceil", "undefined"),
+      bit_ceil,
       byteswap,
   };
 
