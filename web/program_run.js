@@ -47,7 +47,10 @@ export async function runProgram(name, args, input) {
       pieces.push({ kind: 'echo', text: input });
     }
   });
-  const wasi = new WASI([name, ...args], [], [stdin, writer('stdout'), writer('stderr')]);
+  // debug: false, said: the library logs its calls to the console (wasi: …)
+  // unless told not to.
+  const wasi = new WASI([name, ...args], [], [stdin, writer('stdout'), writer('stderr')],
+    { debug: false });
   // At once, not in a later task: a module this small instantiates in well
   // under a millisecond.
   const instance = new WebAssembly.Instance(module, { wasi_snapshot_preview1: wasi.wasiImport });
