@@ -9,6 +9,8 @@ import { showRows } from './bit_editor.js';
 import { exercisesAsked, openSet, startExercises } from './exercise_view.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
 import { showOutput } from './output_pane.js';
+import { codesAsked, openCodes } from './teacher_view.js';
+import { openWorksheet, worksheetAsked } from './worksheet.js';
 
 // The loader and runner of first_output.js, given to startPage: one loader,
 // so that each program's module is fetched and compiled once.
@@ -177,6 +179,14 @@ export function startPage(first) {
     report(error);
   }).then(() => {
     showExtras();
+    // The teacher's view (?codes) and a set's worksheet (&print), each in
+    // place of the rest of the page.
+    if (codesAsked(window.location.search)) {
+      return openCodes(first.runProgram);
+    }
+    if (worksheetAsked(window.location.search)) {
+      return openWorksheet(window.location.search, first.runProgram);
+    }
     const seed = exercisesAsked(window.location.search);
     return seed === null ? null : openSet(seed);
   }).then(() => {
