@@ -2,6 +2,7 @@
 states."""
 
 from .common import PageTest, axe_violations
+from .teacher import finished_code, one_changed
 
 
 class Accessibility(PageTest):
@@ -39,4 +40,16 @@ class Accessibility(PageTest):
             self.next_exercise()
         self.assertTrue(self.verdict().endswith("right at the first check."))
         self.check("the set done")
+        self.open_page(self.url)
+
+    def test_axe_in_the_teachers_view_and_the_worksheet(self):
+        self.open_page(f"{self.url}?codes")
+        self.check("the teacher's view, empty")
+        code = finished_code("Ada", 2024)
+        self.element("codes-input").send_keys(f"{code}\n{one_changed(code)}\nnot a code")
+        self.element("codes-check").click()
+        self.wait_for(lambda: self.text_of("codes-status").startswith("Checked"))
+        self.check("the teacher's view, its table filled")
+        self.open_page(f"{self.url}?exercise=2024&print")
+        self.check("the worksheet")
         self.open_page(self.url)

@@ -9,10 +9,12 @@ import io
 import json
 import pathlib
 import re
+import shutil
 import subprocess
 import tempfile
 
-from .common import SOURCE_DIR, Keys, PageTest, real_output
+from . import common
+from .common import SOURCE_DIR, Keys, PageTest, real_output, start_browser
 
 WEB = SOURCE_DIR / "web"
 BITS = re.compile(r" *-?[0-9]+ = ((?:[01]{8} )+)")
@@ -87,12 +89,32 @@ def refusal(text):
                         f"decodeCode({json.dumps(text)}).error")
 
 
+def open_from_a_folder(cls):
+    """Starts a group's browser on bitcraft.html copied alone into an empty
+    folder, opened from there (file://), as OneFile opens it."""
+    cls.folder = tempfile.TemporaryDirectory()
+    shutil.copy(common.SITE_DIR / "bitcraft.html", cls.folder.name)
+    cls.profile = tempfile.TemporaryDirectory()
+    cls.browser = start_browser(cls.profile.name, cls.window_size)
+    cls.url = pathlib.Path(cls.folder.name, "bitcraft.html").as_uri()
+
+
+def close_the_folder(cls):
+    cls.browser.quit()
+    cls.profile.cleanup()
+    cls.folder.cleanup()
+
+
 class TeacherView(PageTest):
     """Codes regraded valid or altered, the lines that are no code, the CSV."""
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        cls.prepare()
+
+    @classmethod
+    def prepare(cls):
         cls.downloads = tempfile.TemporaryDirectory()
         cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior", {
             "behavior": "allow", "downloadPath": cls.downloads.name})
@@ -174,9 +196,25 @@ class TeacherView(PageTest):
         self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
         try:
-            self.check_codes([self.chosen, "x" * 80, one_changed(self.chosen)])
+            # A name of one long word wraps too.
+            long_name = finished_code("Wolfeschlegelsteinhausenbergerdorff-Ngata", 2024)
+            self.check_codes([self.chosen, long_name, one_changed(self.chosen)])
             self.assertEqual(len(self.table()), 3)
             self.assertLessEqual(*self.browser.execute_script(
                 "return [document.documentElement.scrollWidth, innerWidth]"))
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+class TeacherViewFromAFolder(TeacherView):
+    """The same in bitcraft.html?codes, opened from a folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        open_from_a_folder(cls)
+        cls.prepare()
+
+    @classmethod
+    def tearDownClass(cls):
+        close_the_folder(cls)
+        cls.downloads.cleanup()

@@ -7,8 +7,9 @@ import json
 import re
 import zlib
 
-from .common import PageTest, real_output
-from .teacher import CHOICES, NO_CHOICES, exercises_of, module_value
+from .common import PageTest, axe_violations, real_output
+from .teacher import (CHOICES, NO_CHOICES, close_the_folder, exercises_of, module_value,
+                      open_from_a_folder)
 
 try:
     from selenium.webdriver.common.print_page_options import PrintOptions
@@ -196,5 +197,19 @@ class Worksheet(PageTest):
             self.open_worksheet(f"?exercise={SEED}&print")
             self.assertLessEqual(*self.browser.execute_script(
                 "return [document.documentElement.scrollWidth, innerWidth]"))
+            # Its outputs scroll sideways inside themselves, from the keyboard too.
+            self.assertEqual(axe_violations(self.browser), [])
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+class WorksheetFromAFolder(Worksheet):
+    """The same in bitcraft.html?exercise=SEED&print, opened from a folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        open_from_a_folder(cls)
+
+    @classmethod
+    def tearDownClass(cls):
+        close_the_folder(cls)
