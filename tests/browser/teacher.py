@@ -197,11 +197,12 @@ class TeacherView(PageTest):
             "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
         try:
             # A name of one long word wraps too.
-            long_name = finished_code("Wolfeschlegelsteinhausenbergerdorff-Ngata", 2024)
+            long_name = finished_code("Wolfeschlegelsteinhausenbergerdorffvoralternwaren", 2024)
             self.check_codes([self.chosen, long_name, one_changed(self.chosen)])
             self.assertEqual(len(self.table()), 3)
-            self.assertLessEqual(*self.browser.execute_script(
-                "return [document.documentElement.scrollWidth, innerWidth]"))
+            # A phone widens its viewport to what does not fit: so its width too.
+            self.assertEqual(self.browser.execute_script(
+                "return [document.documentElement.scrollWidth, innerWidth]"), [390, 390])
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 

@@ -156,11 +156,13 @@ class Worksheet(PageTest):
                 # The key starts a page, after the exercises, and runs to the last.
                 self.assertGreater(key, 0)
                 self.assertTrue(texts[key].startswith(KEY_HEADING), texts[key][:80])
-                exercises, answers = "".join(texts[:key]), "".join(texts[key:])
-                self.assertNotIn(squeezed("The hidden line's"), squeezed(answers))
+                exercises = [squeezed(text) for text in texts[:key]]
+                answers = squeezed("".join(texts[key:]))
+                self.assertNotIn(squeezed("The hidden line's"), answers)
                 for _, line, hidden in runs:
-                    self.assertIn(squeezed(hidden), squeezed(exercises))
-                    self.assertIn(squeezed(line), squeezed(answers))
+                    # Each output whole on one page; each line in the key.
+                    self.assertTrue(any(squeezed(hidden) in page for page in exercises), hidden)
+                    self.assertIn(squeezed(line), answers)
 
     def test_no_line_is_cut_between_the_margins(self):
         self.open_worksheet(f"?exercise={SEED}&print")
@@ -173,8 +175,6 @@ class Worksheet(PageTest):
             self.assertEqual(self.shown(".worksheet-output", "e.scrollWidth > e.clientWidth"), [False] * 20)
             self.assertLessEqual(*self.browser.execute_script(
                 "return [document.documentElement.scrollWidth, innerWidth]"))
-            self.assertEqual(self.shown(".worksheet-exercise", "getComputedStyle(e).breakInside"),
-                             ["avoid"] * 10)
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
@@ -195,8 +195,9 @@ class Worksheet(PageTest):
             "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
         try:
             self.open_worksheet(f"?exercise={SEED}&print")
-            self.assertLessEqual(*self.browser.execute_script(
-                "return [document.documentElement.scrollWidth, innerWidth]"))
+            # A phone widens its viewport to what does not fit: so its width too.
+            self.assertEqual(self.browser.execute_script(
+                "return [document.documentElement.scrollWidth, innerWidth]"), [390, 390])
             # Its outputs scroll sideways inside themselves, from the keyboard too.
             self.assertEqual(axe_violations(self.browser), [])
         finally:
