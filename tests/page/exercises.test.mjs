@@ -1,6 +1,7 @@
-// The exercise sets that the seeds give. With BITCRAFT_MODULES set to the
-// folder of the built WebAssembly programs, each exercise of many sets is
-// also run, under node's WASI, and its hidden line found in its output.
+// The exercise sets that the seeds give, and the choices of kinds and
+// widths that a link makes. With BITCRAFT_MODULES set to the folder of the
+// built WebAssembly programs, each exercise of many sets is also run, under
+// node's WASI, and its hidden line found in its output.
 import assert from 'node:assert/strict';
 import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,7 +10,10 @@ import { test } from 'node:test';
 import { WASI } from 'node:wasi';
 
 import { hideBitLine } from '../../web/exercise_check.js';
-import { exerciseSet, LARGEST_SEED, mulberry32, readSeed, SET_SIZE } from '../../web/exercises.js';
+import {
+  CHOICE_WIDTHS, choicesQuery, exerciseSet, KIND_NAMES, LARGEST_SEED, mulberry32, readChoices,
+  readSeed, SET_SIZE,
+} from '../../web/exercises.js';
 
 const modules = process.env.BITCRAFT_MODULES;
 
@@ -90,6 +94,97 @@ test('a link names its seed in decimal, from 0 to 4294967295', () => {
   for (const [text, seed] of cases) {
     assert.equal(readSeed(text), seed, JSON.stringify(text));
   }
+});
+
+const EVERY = `unsigned, negative, and, or, xor, not, left, right, arithmetic and rotate`;
+
+test('a link chooses kinds and widths, each named once, and any other is refused', () => {
+  const cases = [
+    ['?exercise=1', { kinds: null, widths: null }],
+    ['?exercise=1&kinds=xor&widths=16', { kinds: ['xor'], widths: [16] }],
+    // In the lists' own order, whatever the link's.
+    ['?exercise=1&widths=32,8&kinds=rotate,unsigned,and',
+      { kinds: ['unsigned', 'and', 'rotate'], widths: [8, 32] }],
+    [`?exercise=1&kinds=${KIND_NAMES.join(',')}`, { kinds: KIND_NAMES, widths: null }],
+    ['?exercise=1&kinds=and%2Cor', { kinds: ['and', 'or'], widths: null }],
+    ['?exercise=1&kinds=nand',
+      { error: `The link asks for "nand", which is not a kind: the kinds are ${EVERY}.` }],
+    ['?exercise=1&kinds=AND',
+      { error: `The link asks for "AND", which is not a kind: the kinds are ${EVERY}.` }],
+    ['?exercise=1&kinds=and&widths=8,64',
+      { error: 'The link asks for "64", which is not a width: the widths are 8, 16 and 32.' }],
+    ['?exercise=1&widths=08',
+      { error: 'The link asks for "08", which is not a width: the widths are 8, 16 and 32.' }],
+    ['?exercise=1&kinds=', { error: `The link's list of kinds is empty: the kinds are ${EVERY}.` }],
+    ['?exercise=1&kinds=and&widths=',
+      { error: "The link's list of widths is empty: the widths are 8, 16 and 32." }],
+    ['?exercise=1&kinds=and,,or', { error: 'The link\'s list of kinds, "and,,or", has an empty '
+      + `name: the kinds are ${EVERY}.` }],
+    ['?exercise=1&kinds=left,right,left',
+      { error: 'The link names the kind "left" twice: name each kind once.' }],
+    ['?exercise=1&widths=16,16',
+      { error: 'The link names the width "16" twice: name each width once.' }],
+    ['?exercise=1&kinds=and&kinds=or',
+      { error: 'The link gives kinds more than once: give one list of kinds.' }],
+  ];
+  for (const [search, choices] of cases) {
+    assert.deepEqual(readChoices(search), choices, search);
+  }
+});
+
+test("a set's link carries its choices, and only those given", () => {
+  const cases = [
+    [{ kinds: null, widths: null }, ''],
+    [{ kinds: ['and', 'xor'], widths: null }, '&kinds=and,xor'],
+    [{ kinds: null, widths: [8, 32] }, '&widths=8,32'],
+    [{ kinds: ['rotate'], widths: [16] }, '&kinds=rotate&widths=16'],
+  ];
+  for (const [choices, query] of cases) {
+    assert.equal(choicesQuery(choices), query);
+    assert.deepEqual(readChoices(`?exercise=7${query}`), choices, query);
+  }
+  assert.equal(choicesQuery(), '');
+});
+
+// How often each kind and each width occurs in a set.
+function tally(set) {
+  const count = (items) => Object.fromEntries([...new Set(items)].sort()
+    .map((item) => [item, items.filter((each) => each === item).length]));
+  return { kinds: count(set.map((e) => e.kind)), widths: count(set.map((e) => e.width)) };
+}
+
+test('a set keeps to the kinds and widths chosen, as evenly as ten allows', () => {
+  for (let seed = 0; seed < 200; ++seed) {
+    // Without choices, or with all of them named, the seed's own set.
+    const own = exerciseSet(seed);
+    const once = Object.fromEntries([...KIND_NAMES].sort().map((kind) => [kind, 1]));
+    assert.deepEqual(tally(own), { kinds: once, widths: { 8: 4, 16: 3, 32: 3 } });
+    assert.deepEqual(exerciseSet(seed, { kinds: KIND_NAMES, widths: CHOICE_WIDTHS }), own);
+    for (const { kind, width, args } of own) {
+      assert.equal(args[0], `--width=${width}`);
+      assert.ok(KIND_NAMES.includes(kind), kind);
+    }
+    assert.deepEqual(tally(exerciseSet(seed, { kinds: ['xor'], widths: [16] })),
+      { kinds: { xor: 10 }, widths: { 16: 10 } });
+    assert.deepEqual(tally(exerciseSet(seed, { kinds: ['left', 'right'], widths: [8] })),
+      { kinds: { left: 5, right: 5 }, widths: { 8: 10 } });
+    assert.deepEqual(tally(exerciseSet(seed, { kinds: null, widths: [16, 32] })).widths,
+      { 16: 5, 32: 5 });
+  }
+  // The order of the kinds, and which of three kinds comes a fourth time,
+  // are the seed's.
+  const orders = new Set();
+  const fourths = new Set();
+  for (let seed = 0; seed < 100; ++seed) {
+    orders.add(exerciseSet(seed, { kinds: ['left', 'right'], widths: [8] })
+      .map((e) => e.kind).join());
+    const three = { kinds: ['and', 'left', 'negative'], widths: null };
+    const { kinds } = tally(exerciseSet(seed, three));
+    assert.deepEqual(Object.values(kinds).sort(), [3, 3, 4], `seed ${seed}`);
+    fourths.add(Object.keys(kinds).find((kind) => kinds[kind] === 4));
+  }
+  assert.ok(orders.size > 50, `${orders.size} orders of left and right`);
+  assert.deepEqual([...fourths].sort(), ['and', 'left', 'negative']);
 });
 
 // Node 20's WASI answers a module's calls as V8 fast API calls, inside which
@@ -180,3 +275,4 @@ test('each exercise runs, and its hidden line is the result it is about', {
     done();
   }
 });
+
