@@ -44,7 +44,7 @@ const FIRST_FEW = 6;
 
 // Bit numbers from the most significant down, their runs named as such:
 // "bit 3", "bits 6 to 4, 2 and 0"; past three bits, with their count first:
-// "12 bits (31 to 28, 20 and 3 to 0)", or "21 bits (30, 28, 27, 25, 24, 22
+// "9 bits (31 to 28, 20 and 3 to 0)", or "21 bits (30, 28, 27, 25, 24, 22
 // and 15 more)".
 function namedBits(numbers) {
   const runs = [];

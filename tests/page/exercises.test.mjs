@@ -320,7 +320,7 @@ const grouped = (bits) => bits.replace(/(.{8})(?=.)/g, '$1 ');
 const flipped = (bits) => bits.replace(/[01]/g, (bit) => (bit === '1' ? '0' : '1'));
 
 // Asserts that a phrase of an explanation ("no bit", "bit 3", "bits 7 to
-// 5 and 0", "12 bits (31 to 28 and 3)", "16 bits (31, 29 and 10 more)")
+// 5 and 0", "5 bits (31 to 28 and 3)", "12 bits (31, 29 and 10 more)")
 // names exactly the bits expected, from the top down.
 function assertNames(phrase, expected, what) {
   if (phrase === 'no bit') {

@@ -54,6 +54,9 @@ test('each kind is explained on its own values', () => {
       'Each hexadecimal digit stands for four bits, the first digit the highest four: '
       + '0xDEADBEEF is D = 1101, E = 1110, A = 1010, D = 1101, B = 1011, E = 1110, E = 1110 and '
       + 'F = 1111, so 3735928559 = 11011110 10101101 10111110 11101111.'],
+    [posed('unsigned', 0, 'showbits --width=8 --hex 0xFD'), '    253 = 11111101 0xFD\n',
+      'Each hexadecimal digit stands for four bits, the first digit the highest four: 0xFD is '
+      + 'F = 1111 and D = 1101, so 253 = 11111101.'],
     [posed('negative', 0, 'showbits --width=8 -49'), '    207 = 11001111 \n',
       "-49 is stored as ~49 + 1, two's complement: 49 is 00110001, inverted 11001110, and "
       + 'adding 1 gives 11001111, which read unsigned is 2^8 - 49 = 207.'],
