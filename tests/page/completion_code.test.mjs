@@ -88,14 +88,16 @@ test('a code with any one character changed, or left out, is refused', () => {
         .map((c) => code.slice(0, i) + c + code.slice(i + 1));
       for (const text of [...changed, code.slice(0, i) + code.slice(i + 1)]) {
         const decoded = decodeCode(text);
-        assert.equal(typeof decoded.error, 'string', text);
         assert.equal(decoded.record, undefined, text);
+        // With the tag and the fields still there, the checksum is what tells.
+        const refusal = /^bc1\.([^.]*\.){5}[^.]*$/.test(text) ? /^This code has been altered/ : /./;
+        assert.match(decoded.error, refusal, text);
       }
     }
   }
 });
 
-// CRC-32 written bit by bit, apart from the module's table, so that the
+// CRC-32 written bit by bit, independently of the module's table, so that the
 // codes made below by hand are checked against the checksum's definition.
 function crc32(text) {
   let crc = 0xffffffff;
