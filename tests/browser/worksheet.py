@@ -165,16 +165,23 @@ class Worksheet(PageTest):
                     self.assertIn(squeezed(line), answers)
 
     def test_no_line_is_cut_between_the_margins(self):
-        self.open_worksheet(f"?exercise={SEED}&print")
-        self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        # A4 is the narrower paper: 210 mm less the margins, in CSS pixels.
+        self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": round((210 - 30) / 25.4 * 96), "height": 1000, "deviceScaleFactor": 1,
+            "mobile": False})
         try:
-            # A4 is the narrower paper: 210 mm less the margins, in CSS pixels.
-            self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-                "width": round((210 - 30) / 25.4 * 96), "height": 1000, "deviceScaleFactor": 1,
-                "mobile": False})
-            self.assertEqual(self.shown(".worksheet-output", "e.scrollWidth > e.clientWidth"), [False] * 20)
-            self.assertLessEqual(*self.browser.execute_script(
-                "return [document.documentElement.scrollWidth, innerWidth]"))
+            # The worksheet's outputs, and the pane's longest line printed
+            # from the page: unionview's fields line, 99 columns.
+            for search, outputs, count in ((f"?exercise={SEED}&print", ".worksheet-output", 20),
+                                           ("?program=unionview&args=--fields", "#pane", 1)):
+                with self.subTest(search=search):
+                    self.open_page(f"{self.url}{search}")
+                    self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+                    self.assertEqual(self.shown(outputs, "e.scrollWidth > e.clientWidth"),
+                                     [False] * count)
+                    self.assertLessEqual(*self.browser.execute_script(
+                        "return [document.documentElement.scrollWidth, innerWidth]"))
+                    self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
         finally:
             self.browser.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
             self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
