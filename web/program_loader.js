@@ -2,15 +2,15 @@
 //
 // The modules come two ways. modules.js, a deferred script of index.html,
 // holds all six as base64 (window.bitcraftEmbeddedModules); once cached, it
-// runs as parsing ends, before DOMContentLoaded, and the program that the
-// address names is compiled and run there and then, with no trip through
-// the network stack (the fetch of a cached module is seen only after the
-// browser's own work of the end of parsing). On a first visit modules.js is
-// a large download, so that program's own module is fetched too, as soon as
-// this file runs, and the first of the two is used. In bitcraft.html, the
-// page in one file (one_file.mjs), the modules' script comes ahead of the
-// page's code and nothing is fetched: opened from a folder, the page may
-// fetch nothing.
+// runs as parsing ends, before DOMContentLoaded, and there the program that
+// the address names is compiled and run on the spot. A fetch of its cached
+// module would be seen by this code only after the browser's own work of
+// the end of parsing and of the load event (docs/page.md gives the
+// figures). On a first visit modules.js is a large download, so that
+// program's own module is fetched too, as soon as this file runs, and the
+// first of the two is used. In bitcraft.html, the page in one file
+// (one_file.mjs), the modules' script comes ahead of the page's code and
+// nothing is fetched: opened from a folder, the page may fetch nothing.
 
 const compiled = new Map();
 
@@ -31,8 +31,8 @@ function decode(base64) {
 
 // At once, for the module that the first run waits for: one this small
 // compiles in under a millisecond, and the result is there in this task,
-// where an asynchronous compile's would wait for a later one. Chromium
-// before 2023 refused this above 4 KiB.
+// where an asynchronous compile's would wait for a later one. Older
+// Chromium refused this above 4 KiB.
 function compileNow(name) {
   const bytes = decode(embedded()[name]);
   try {
@@ -54,7 +54,7 @@ function fetchModule(name, signal) {
 
 // The module that the address names, while the page loads: fetched, and
 // taken from modules.js once that has run, unless the fetch has given it by
-// then.
+// then (the fetch is then let go).
 function loadFirst(name) {
   if (embedded() !== undefined) {
     return compileNow(name);
