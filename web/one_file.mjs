@@ -7,9 +7,10 @@
 // bundle), the six WebAssembly modules as base64 in a classic script of
 // their own ahead of it, in place of the site's deferred modules.js and the
 // same script (modules_script.mjs; program_loader.js compiles them from
-// there), and the bias picture as a data: address. Its Content-Security-Policy allows those two
-// scripts and that style by their SHA-256 hashes, computed here: no
-// 'unsafe-inline'. The same sources give the same file, byte for byte.
+// there), and the bias picture as a data: address. Its
+// Content-Security-Policy allows those two scripts and that style by their
+// SHA-256 hashes, computed here: no 'unsafe-inline'. The same sources give
+// the same file, byte for byte.
 //
 // Usage: node one_file.mjs OUTPUT MODULE...
 // where each MODULE is a program's built module, named after its program
