@@ -1,11 +1,11 @@
 // The first of the page's code to run: a small classic script at the top of
 // the page, which runs as soon as it arrives, before the page is parsed and
 // before any module script. When the address names a program
-// (index.html?program=bitops&args=12+10), it fetches, compiles and runs that
-// program and writes the pane. Only then does it load the rest of the page's
-// code (page.js: the forms, the bit editor, the other modules), and hands it
-// its loader and runner, so that each program's module is fetched and
-// compiled once.
+// (index.html?program=bitops&args=12+10), it compiles and runs that program
+// (program_loader.js says where its module comes from) and writes the pane.
+// Only then does it load the rest of the page's code (page.js: the forms,
+// the bit editor, the other modules), and hands it its loader and runner, so
+// that each program's module is fetched and compiled once.
 //
 // The site bundles this file with what it imports (the WASI library too)
 // into one classic script (see CMakeLists.txt); bitcraft.html's bundle holds
@@ -17,9 +17,10 @@ import { runProgram } from './program_run.js';
 
 performance.mark('bitcraft:page-start');  // for the browser test's timeline of a load
 
-// Resolves once the document is parsed, the pane there.
+// Resolves once the document is parsed: before DOMContentLoaded, which on a
+// first visit waits for modules.js.
 const parsed = document.readyState === 'loading'
-    ? new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }))
+    ? new Promise((resolve) => document.addEventListener('readystatechange', resolve, { once: true }))
     : Promise.resolve();
 
 async function runAsked(name, text) {

@@ -5,22 +5,24 @@
 // a style element, the page's modules bundled by esbuild into one classic
 // script (page.js too, which first_output.js then imports from within the
 // bundle), the six WebAssembly modules as base64 in a classic script of
-// their own (program_loader.js compiles them from there), and the bias
-// picture as a data: address. Its Content-Security-Policy allows those two
-// scripts and that style by their SHA-256 hashes, computed here: no
-// 'unsafe-inline'. The same sources give the same file, byte for byte.
+// their own ahead of it, in place of the site's deferred modules.js and the
+// same script (modules_script.mjs; program_loader.js compiles them from
+// there), and the bias picture as a data: address. Its
+// Content-Security-Policy allows those two scripts and that style by their
+// SHA-256 hashes, computed here: no 'unsafe-inline'. The same sources give
+// the same file, byte for byte.
 //
 // Usage: node one_file.mjs OUTPUT MODULE...
 // where each MODULE is a program's built module, named after its program
 // (showbits or showbits.wasm), all six.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { basename, dirname, join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { build } from 'esbuild';
 
-import { programs } from './program_loader.js';
+import { modulesScript } from './modules_script.mjs';
 
 const web = dirname(fileURLToPath(import.meta.url));
 const shim = join(web, 'node_modules', '@bjorn3', 'browser_wasi_shim');
@@ -64,33 +66,16 @@ async function bundle() {
   return result.outputFiles[0].text;
 }
 
-function embeddedModules(paths) {
-  const modules = {};
-  const given = paths.map((path) => basename(path, '.wasm'));
-  for (const [i, path] of paths.entries()) {
-    modules[given[i]] = readFileSync(path).toString('base64');
-  }
-  // Each program once, and nothing else: a stray or doubled module would
-  // otherwise go unnoticed, or silently replace another.
-  const missing = programs.filter((name) => !given.includes(name));
-  const unknown = given.filter((name) => !programs.includes(name));
-  const doubled = programs.filter((name) => given.indexOf(name) !== given.lastIndexOf(name));
-  const faults = [['missing', missing], ['not a program', unknown], ['given twice', doubled]]
-    .filter(([, names]) => names.length > 0)
-    .map(([what, names]) => `${what}: ${names.join(', ')}`);
-  if (faults.length > 0) {
-    fail(`needs the modules of ${programs.join(', ')}, each once; ${faults.join('; ')}`);
-  }
-  // In the order of the menu, whatever the order given.
-  const ordered = Object.fromEntries(programs.map((name) => [name, modules[name]]));
-  return `window.bitcraftEmbeddedModules=${JSON.stringify(ordered)};`;
-}
-
 async function main([output, ...modulePaths]) {
   if (output === undefined) {
     fail('usage: node one_file.mjs OUTPUT MODULE...');
   }
-  const modules = inline(embeddedModules(modulePaths), 'script');
+  let modules;
+  try {
+    modules = inline(modulesScript(modulePaths), 'script');
+  } catch (error) {
+    fail(error.message);
+  }
   const script = inline(await bundle(), 'script');
   const style = inline(readFileSync(join(web, 'style.css'), 'utf8'), 'style');
   const picture = readFileSync(join(web, '..', 'docs', 'shuffle_bias.png')).toString('base64');
@@ -108,6 +93,9 @@ async function main([output, ...modulePaths]) {
     `<meta http-equiv="Content-Security-Policy" content="${policy}">`, 'policies');
   page = replaceOnce(page, /<script src="first_output\.js"><\/script>/,
     `<script>${modules}</script>\n  <script>${script}</script>`, 'first scripts');
+  // The modules are in the first script already.
+  page = replaceOnce(page, /\n *<script defer src="modules\.js"[^>]*><\/script>/, '',
+    'scripts of the modules');
   page = replaceOnce(page, /<link rel="stylesheet" href="style\.css">/, `<style>${style}</style>`,
     'style sheets');
   page = replaceOnce(page, /src="shuffle_bias\.png"/, `src="data:image/png;base64,${picture}"`,

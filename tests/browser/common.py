@@ -48,7 +48,21 @@ def real_output(program, arguments):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The site, and the floor page of the timing at /floor.html."""
+    """The site, and the floor page of the timing at /floor.html. The files
+    named in refused are answered 404, and those in held only once their
+    event is set."""
+
+    refused = frozenset()
+    held = {}
+
+    def send_head(self):
+        name = self.path.split("?", 1)[0].lstrip("/")
+        if name in self.held:
+            self.held[name].wait()
+        if name in self.refused:
+            self.send_error(404)
+            return None
+        return super().send_head()
 
     def translate_path(self, path):
         name = path.split("?", 1)[0]
@@ -68,15 +82,21 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def start_server(directory):
-    handler = functools.partial(QuietHandler, directory=str(directory))
+def start_server(directory, refused=(), held=None):
+    """Serves directory on a port of its own; refused and held as
+    QuietHandler takes them (held: file name to threading.Event)."""
+    handler = type("Handler", (QuietHandler,), {"refused": frozenset(refused), "held": held or {}})
+    handler = functools.partial(handler, directory=str(directory))
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
-def start_browser(profile, size="1000,1300"):
+def start_browser(profile, size="1000,1300", page_load_strategy="normal"):
     options = webdriver.ChromeOptions()
+    # "none": commands do not wait for a page to load, which a test that
+    # holds back one of its files needs.
+    options.page_load_strategy = page_load_strategy
     options.binary_location = shutil.which("chromium")
     for flag in ("--headless=new", "--disable-gpu", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",

@@ -4,6 +4,7 @@ offline."""
 
 import sys
 import tempfile
+import threading
 
 from . import common
 from .common import (PROMPT, TIMEOUT, By, Keys, PageTest, Select, WebDriverWait, golden,
@@ -191,6 +192,46 @@ class Page(PageTest):
         self.assertEqual(self.field(), "--bytes 1 0x1p+3")
         self.assertEqual(self.pane(), real_output("unionview", ["--bytes", "1", "0x1p+3"])[0])
         self.open_page(self.url)
+
+    def test_a_link_runs_whichever_way_its_module_comes(self):
+        # The module that a link names comes from modules.js, which runs
+        # once the page is parsed, or from its own file, fetched at once for
+        # a first visit: either alone must do, and a first visit's output
+        # must not wait for modules.js, the larger download. Each case in a
+        # browser of its own, nothing cached.
+        modules = [f"{program}.wasm" for program in
+                   ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")]
+        for refused, held in ((["modules.js"], None), (modules, None), ([], "modules.js")):
+            with self.subTest(refused=refused, held=held):
+                release = threading.Event()
+                server = start_server(common.SITE_DIR, refused,
+                                      {held: release} if held else None)
+                browser = start_browser(tempfile.mkdtemp(dir=self.profile.name),
+                                        page_load_strategy="none")
+                try:
+                    browser.get(f"http://127.0.0.1:{server.server_address[1]}/index.html"
+                                "?program=bitops&args=12+10")
+                    # Asked while the page loads, maybe before the pane is
+                    # parsed.
+                    WebDriverWait(browser, TIMEOUT).until(lambda b: b.execute_script(
+                        "return document.getElementById('pane')?.textContent")
+                        == golden("bitops_12_10.txt"))
+                    release.set()
+                    WebDriverWait(browser, TIMEOUT).until(
+                        lambda b: b.find_element(By.ID, "status").text == "0")
+                    # Another program, from wherever the rest came.
+                    Select(browser.find_element(By.ID, "program")).select_by_value("cardaccess")
+                    browser.find_element(By.ID, "arguments").clear()
+                    browser.find_element(By.ID, "run").click()
+                    WebDriverWait(browser, TIMEOUT).until(lambda b: b.execute_script(
+                        "return document.getElementById('pane').textContent")
+                        == golden("cardaccess.txt"))
+                    self.assertEqual(common.policy_violations(browser), [])
+                finally:
+                    release.set()
+                    browser.quit()
+                    server.shutdown()
+                    server.server_close()
 
     def test_a_link_whose_run_fails_keeps_its_arguments(self):
         # An unclosed quote cannot be split: the run fails before it starts.

@@ -9,7 +9,7 @@ from .common import PageTest, golden
 class FirstOutput(PageTest):
     """The time from navigation to the first output for a link that runs
     bitops 12 10, against a floor page of the same site, alternated in one
-    browser session: the link's median within 1.5 times the floor's."""
+    browser session: the link's median within 1.25 times the floor's."""
 
     RUNS = 11
     # A burst of load elsewhere on the machine can slow one round's link runs
@@ -32,7 +32,7 @@ class FirstOutput(PageTest):
               f"floor: {sorted(round(t, 1) for t in times[floor])}", file=sys.stderr)
         return statistics.median(times[link]), statistics.median(times[floor])
 
-    def test_first_output_within_one_and_a_half_times_the_floor(self):
+    def test_first_output_within_one_and_a_quarter_times_the_floor(self):
         link = f"{self.url}?program=bitops&args=12+10"
         floor = f"{self.site}/floor.html"
         self.first_output(link)  # warm, as a second visit is
@@ -42,7 +42,7 @@ class FirstOutput(PageTest):
             print(f"first output, median of {self.RUNS}: link {link_median:.1f} ms, "
                   f"floor {floor_median:.1f} ms, ratio {link_median / floor_median:.2f}",
                   file=sys.stderr)
-            if link_median <= 1.5 * floor_median:
+            if link_median <= 1.25 * floor_median:
                 break
         self.browser.get(link)
         self.wait_for(lambda: self.status() == "0")
@@ -55,5 +55,5 @@ class FirstOutput(PageTest):
               .concat(performance.getEntriesByType('mark').map((m) => `${m.name} ${m.startTime.toFixed(1)}`))
               .concat([`first output ${window.bitcraftFirstOutput.toFixed(1)}`]);""")
         print("one link load, ms from navigation: " + "; ".join(where), file=sys.stderr)
-        self.assertLessEqual(link_median, 1.5 * floor_median)
+        self.assertLessEqual(link_median, 1.25 * floor_median)
 

@@ -89,3 +89,9 @@ test('it holds each program\'s module as built', () => {
     assert.ok(bytes.equals(readFileSync(join(modules, name))), name);
   }
 });
+
+test('the site\'s modules.js is the same script as bitcraft.html\'s first', () => {
+  const first = /<script>(window\.bitcraftEmbeddedModules=.*?)<\/script>/s.exec(built())[1];
+  assert.ok(readFileSync(join(site, 'modules.js'), 'utf8') === first,
+    'modules.js differs from the modules in bitcraft.html');
+});
