@@ -156,6 +156,7 @@ class Worksheet(PageTest):
                 # The key starts a page, after the exercises, and runs to the last.
                 self.assertGreater(key, 0)
                 self.assertTrue(texts[key].startswith(KEY_HEADING), texts[key][:80])
+                print(f"{paper}: {len(texts)} pages, the key from page {key + 1}")
                 exercises = [squeezed(text) for text in texts[:key]]
                 answers = squeezed("".join(texts[key:]))
                 self.assertNotIn(squeezed("The hidden line's"), answers)
