@@ -53,7 +53,7 @@ let lineSpan;
 let set = null;
 // The exercise on the screen: {output, posed}, posed what hideBitLine gave
 // (null when the program wrote no such line).
-let shown = null;
+let onScreen = null;
 // Counts the exercises asked for, so that a run that ends after the next
 // was asked for is dropped.
 let asked = 0;
@@ -99,7 +99,7 @@ function save() {
   if (set === null) {
     return;
   }
-  const open = set.at < SET_SIZE && shown?.posed != null;
+  const open = set.at < SET_SIZE && onScreen?.posed != null;
   store(setKey(set.query), JSON.stringify({ at: set.at, results: set.results,
     bits: open ? answerBits() : null }));
 }
@@ -129,7 +129,7 @@ function kept(query) {
 // character that the toggle under the pointer (else the one with the
 // focus) answers in a <mark>.
 function showLine() {
-  const { posed } = shown;
+  const { posed } = onScreen;
   const text = set.results[set.at].outcome === null ? maskLine(posed.line) : posed.line;
   const bit = hovered ?? focused;
   if (bit === null) {
@@ -241,7 +241,7 @@ function showCommand(text) {
 // answer right under it; the address names the set again. The focus stays
 // where it was in the answer.
 function showPosed() {
-  const { output, posed } = shown;
+  const { output, posed } = onScreen;
   const had = answerBlock.contains(document.activeElement) ? document.activeElement : null;
   const lines = output.split('\n');
   const before = lines.slice(0, posed.at).map((line) => `${line}\n`).join('');
@@ -257,8 +257,9 @@ function cannotPose(error) {
   message.textContent = `The page could not pose this exercise: ${error.message}`;
 }
 
-function currentExercise() {
-  return set.exercises[set.at];
+// What a run wrote to standard output.
+function stdoutOf(result) {
+  return result.pieces.filter((p) => p.kind === 'stdout').map((p) => p.text).join('');
 }
 
 // Ends the open exercise: its outcome is final, its line and its
@@ -266,7 +267,7 @@ function currentExercise() {
 function end(outcome) {
   set.results[set.at].outcome = outcome;
   showLine();
-  explanation.textContent = explanationText(currentExercise(), shown.output);
+  explanation.textContent = explanationText(set.exercises[set.at], onScreen.output);
 }
 
 // Runs exercise at and shows it, all its parts at once once its output is
@@ -278,10 +279,10 @@ async function showExercise(at, bits = null) {
   if (ticket !== asked) {
     return;
   }
-  const output = result.pieces.filter((p) => p.kind === 'stdout').map((p) => p.text).join('');
+  const output = stdoutOf(result);
   const posed = result.exitStatus === 0 ? hideBitLine(output, exercise.line) : null;
   set.at = at;
-  shown = { output, posed };
+  onScreen = { output, posed };
   question.hidden = false;
   donePart.hidden = true;
   elsewhere.hidden = true;
@@ -303,7 +304,7 @@ async function showExercise(at, bits = null) {
 }
 
 function check() {
-  if (shown?.posed == null) {
+  if (onScreen?.posed == null) {
     return;
   }
   const result = set.results[set.at];
@@ -311,7 +312,7 @@ function check() {
     verdict.textContent = finalText(result.outcome);
     return;
   }
-  const width = shown.posed.bits.length;
+  const width = onScreen.posed.bits.length;
   const read = readTyped(typed.value, width);
   if (read.error !== undefined) {
     // Nothing counted: not a Check.
@@ -324,7 +325,7 @@ function check() {
   if (first) {
     result.answer = read.bits;
   }
-  const differing = differingBits(read.bits, shown.posed.bits);
+  const differing = differingBits(read.bits, onScreen.posed.bits);
   // The first Check gives a hint, not the answer: no toggle is marked.
   for (const button of answerButtons()) {
     if (!first && differing.includes(Number(button.dataset.bit))) {
@@ -342,7 +343,7 @@ function check() {
 }
 
 function showAnswer() {
-  if (shown?.posed == null) {
+  if (onScreen?.posed == null) {
     return;
   }
   const { outcome } = set.results[set.at];
@@ -375,13 +376,24 @@ function showSummary(output) {
   history.replaceState(null, '', set.query);
 }
 
+// A set done when the page comes back to it: its summary, after its last
+// exercise has run again for the pane.
+async function showFinished() {
+  const ticket = ++asked;
+  const last = set.exercises[SET_SIZE - 1];
+  const result = await runProgram(last.program, last.args, null);
+  if (ticket === asked) {
+    showSummary(stdoutOf(result));
+  }
+}
+
 // Next on an open exercise skips it, its line and explanation shown; on
 // one that has ended it moves on, and after the tenth to the summary.
 function next() {
-  if (set === null || shown === null || set.at === SET_SIZE) {
+  if (set === null || onScreen === null || set.at === SET_SIZE) {
     return;
   }
-  if (shown.posed !== null && set.results[set.at].outcome === null) {
+  if (onScreen.posed !== null && set.results[set.at].outcome === null) {
     end('shown');
     verdict.textContent = endedText('skipped');
     save();
@@ -394,7 +406,7 @@ function next() {
   ++asked;
   set.at = SET_SIZE;
   save();
-  showSummary(shown.output);
+  showSummary(onScreen.output);
   // The focus was on Next, gone with the answer: to what comes next.
   copy.focus();
 }
@@ -414,7 +426,7 @@ async function copyCode() {
 
 function closeSet(text) {
   set = null;
-  shown = null;
+  onScreen = null;
   ++asked;
   setPart.hidden = true;
   message.textContent = text;
@@ -441,20 +453,13 @@ export function openSet(seedText, choices) {
   set = { seed, choices, query, exercises: exerciseSet(seed, choices), at: state?.at ?? 0,
     results: state?.results ?? Array.from({ length: SET_SIZE }, () => ({ outcome: null,
       answer: null })) };
-  shown = null;
+  onScreen = null;
   link.href = query;
   link.textContent = query;
   setPart.hidden = false;
   message.textContent = '';
   if (set.at === SET_SIZE) {
-    return (async () => {
-      const ticket = ++asked;
-      const last = set.exercises[SET_SIZE - 1];
-      const result = await runProgram(last.program, last.args, null);
-      if (ticket === asked) {
-        showSummary(result.pieces.filter((p) => p.kind === 'stdout').map((p) => p.text).join(''));
-      }
-    })().catch(cannotPose);
+    return showFinished().catch(cannotPose);
   }
   return showExercise(set.at, state?.bits ?? null).catch(cannotPose);
 }
@@ -520,7 +525,7 @@ export function startExercises(runner) {
   });
   // A run from the form takes the pane: a way back to the exercise.
   new MutationObserver(() => {
-    elsewhere.hidden = shown?.posed == null || set.at === SET_SIZE
+    elsewhere.hidden = onScreen?.posed == null || set.at === SET_SIZE
         || pane.contains(answerBlock);
   }).observe(pane, { childList: true });
   element('exercise-return').addEventListener('click', () => {

@@ -440,6 +440,13 @@ class Exercises(PageTest):
                           and self.answer() != "")
             return address()
 
+        # From the page without a set, and Back to it: the page stays.
+        self.open_page(self.url)
+        new_set()
+        self.browser.back()
+        self.wait_for(lambda: address() == "" and self.browser.execute_script(
+            "return document.documentElement.dataset.ready === 'true'"))
+        self.assertFalse(self.element("exercise-set").is_displayed())
         self.open_exercises(f"{SEED}&kinds=xor")
         # Nothing done yet: nothing to ask.
         second = new_set()
