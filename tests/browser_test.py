@@ -12,7 +12,8 @@ web/node_modules (npm ci): without the Debian packages the run is skipped
 (exit status 77), unless BITCRAFT_REQUIRE_BROWSER is set, as CI sets it.
 SCREENSHOT_DIR, when given, is where the page is pictured: page_bitops.png
 after bitops has run, page_editor_390.png at a phone's width with the bit
-editor showing, page_exercise.png with an exercise after a wrong answer. BROWSER_TESTS, when set, names the groups or tests to run
+editor showing, page_exercise.png with an exercise after a hint, its answer
+shown with its explanation. BROWSER_TESTS, when set, names the groups or tests to run
 (for example "BitEditor Page.test_address_follows_each_run"). Any
 Content-Security-Policy violation that Chromium logs fails the test that
 caused it.

@@ -50,17 +50,83 @@ export function differingBits(answer, bits) {
   return differing;
 }
 
-// What the verdict says after a Check, given the bits that differ.
-export function verdictText(differing) {
-  if (differing.length === 0) {
-    return 'Right: every bit is the one the program wrote. The whole output is shown below.';
-  }
-  const count = differing.length === 1 ? '1 bit differs' : `${differing.length} bits differ`;
-  return `Not yet: ${count} from the program's output, marked in the answer.`;
+// Where bit `bit` (0 the least significant) of a bit line of `width` bits
+// stands in the line as written or masked: after the " = ", most
+// significant first, a blank after each group of eight.
+export function bitColumn(line, width, bit) {
+  const place = width - 1 - bit;
+  return line.indexOf(' = ') + 3 + place + Math.floor(place / 8);
 }
 
-// What the verdict says once the set is done: R of the N exercises were
-// right at their first Check (one not checked counts as not right).
-export function scoreText(right, total) {
-  return `${right} of ${total} right at the first check.`;
+// The answer's bits as the typed field shows them: in groups of eight, as
+// the bit line writes them.
+export function typedText(bits) {
+  return bits.match(/.{1,8}/g).join(' ');
+}
+
+// A character named in a verdict: quoted, or by its code point when quotes
+// would not show it.
+function characterName(character) {
+  if (/^[\p{L}\p{N}\p{P}\p{S}]$/u.test(character)) {
+    return character === "'" ? `"'"` : `'${character}'`;
+  }
+  const point = character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0');
+  return `U+${point}`;
+}
+
+// The typed answer: {bits}, or {error} that names what is wrong with it.
+// Blanks (spaces and tabs) may stand anywhere; nothing else but 0 and 1.
+export function readTyped(text, width) {
+  const other = [...text].find((character) => !/[01 \t]/.test(character));
+  if (other !== undefined) {
+    return { error: `The typed answer holds ${characterName(other)}: only 0, 1 and blanks `
+        + 'may be typed. Nothing was checked.' };
+  }
+  const bits = text.replace(/[ \t]/g, '');
+  if (bits.length !== width) {
+    const digits = bits.length === 1 ? '1 digit' : `${bits.length} digits`;
+    return { error: `The typed answer has ${digits}, where the line has ${width} bits. `
+        + 'Nothing was checked.' };
+  }
+  return { bits };
+}
+
+// How an exercise ended, as the verdicts and the summary name it.
+const OUTCOMES = {
+  first: 'right at the first check',
+  later: 'right after a later check',
+  shown: 'shown or skipped',
+};
+
+// What the verdict says after a Check of an open exercise, given the bits
+// that differ and the line's width: at the first Check only how many (a
+// hint, not the answer), at a later one which, marked.
+export function verdictText(differing, width, first) {
+  if (differing.length === 0) {
+    const when = first ? 'at the first check' : 'after a later check';
+    return `Right ${when}: every bit is the one the program wrote.`;
+  }
+  const count = differing.length === 1 ? `1 of ${width} bits differs`
+    : `${differing.length} of ${width} bits differ`;
+  return first ? `Not yet: ${count}.` : `Not yet: ${count}, marked in the answer.`;
+}
+
+// What the verdict says when an exercise ends without being right.
+export function endedText(how) {
+  const what = how === 'shown' ? 'Shown' : 'Skipped';
+  return `${what}: the hidden line is written out above. Next moves on.`;
+}
+
+// What the verdict says of an exercise that has ended, at a Check after it
+// or when the page comes back to it.
+export function finalText(outcome) {
+  return `This exercise has ended, ${OUTCOMES[outcome]}: a Check changes nothing now. `
+      + 'Next moves on.';
+}
+
+// The summary once the set is done: how many exercises ended each way.
+export function summaryText(outcomes) {
+  const count = (outcome) => outcomes.filter((o) => o === outcome).length;
+  return `${count('first')} ${OUTCOMES.first}, ${count('later')} right later, `
+      + `${count('shown')} ${OUTCOMES.shown}, of ${outcomes.length}.`;
 }

@@ -7,6 +7,7 @@
 import { splitArguments } from './arguments.js';
 import { showRows } from './bit_editor.js';
 import { exercisesAsked, openSet, startExercises } from './exercise_view.js';
+import { readChoices } from './exercises.js';
 import { flipBit, operandRows, setCount } from './operand_rows.js';
 import { showOutput } from './output_pane.js';
 import { codesAsked, openCodes } from './teacher_view.js';
@@ -161,7 +162,8 @@ programChoice.addEventListener('change', () => {
 // Starts the page, once first_output.js has run what the address names
 // (index.html?program=bitops&args=12+10) and shown its output: the form,
 // the address and the editor follow that run, a set of exercises starts when
-// the address asks for one (index.html?exercise=42), and the other modules
+// the address asks for one (index.html?exercise=42, with the teacher's
+// &kinds= and &widths=), and the other modules
 // are loaded, so that the page goes on working offline.
 export function startPage(first) {
   runner = first;
@@ -188,7 +190,7 @@ export function startPage(first) {
       return openWorksheet(window.location.search, first.runProgram);
     }
     const seed = exercisesAsked(window.location.search);
-    return seed === null ? null : openSet(seed);
+    return seed === null ? null : openSet(seed, readChoices(window.location.search));
   }).then(() => {
     document.documentElement.dataset.ready = 'true';
     return Promise.all(first.programs.map(first.loadProgram));

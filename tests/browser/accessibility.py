@@ -36,10 +36,27 @@ class Accessibility(PageTest):
         self.element("exercise-check").click()  # every bit 0: not the answer
         self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
         self.check("after a wrong answer")
-        for _ in range(10):
-            self.next_exercise()
-        self.assertTrue(self.verdict().endswith("right at the first check."))
-        self.check("the set done")
+        self.element("exercise-check").click()
+        self.assertTrue(self.verdict().endswith("marked in the answer."), self.verdict())
+        self.element("exercise-typed").send_keys("2")
+        self.check("a hint: the bits that differ marked")
+        self.element("exercise-check").click()
+        self.assertTrue(self.verdict().startswith("The typed answer holds"), self.verdict())
+        self.check("a typed answer refused")
+        self.element("exercise-show").click()
+        self.assertTrue(self.verdict().startswith("Shown"), self.verdict())
+        self.assertNotEqual(self.text_of("exercise-explanation"), "")
+        self.check("the answer shown, with its explanation")
+        self.element("new-exercises").click()
+        self.assertTrue(self.element("new-exercises-ask").is_displayed())
+        self.check("New exercises asking")
+        self.element("new-exercises-no").click()
+        self.next_exercise()
+        for _ in range(9):
+            self.skip()
+        self.assertTrue(self.message().endswith("of 10."), self.message())
+        self.assertNotEqual(self.text_of("exercise-code"), "")
+        self.check("the summary with its code")
         self.open_page(self.url)
 
     def test_axe_in_the_teachers_view_and_the_worksheet(self):

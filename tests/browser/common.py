@@ -4,6 +4,7 @@ page as a user does. browser_test.py runs the groups."""
 
 import functools
 import http.server
+import json
 import os
 import pathlib
 import shutil
@@ -17,17 +18,19 @@ GOLDEN_DIR = SOURCE_DIR / "tests" / "golden"
 FLOOR_DIR = SOURCE_DIR / "tests" / "page_floor"
 AXE = SOURCE_DIR / "web" / "node_modules" / "axe-core" / "axe.min.js"
 RUN_WASI = SOURCE_DIR / "web" / "run_wasi.mjs"
+WEB_DIR = SOURCE_DIR / "web"
 PROMPT = "Enter an unsigned integer: "
 TIMEOUT = 30  # seconds
 
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError:  # browser_test.py says what is missing, and skips
-    webdriver = Service = By = Keys = Select = WebDriverWait = None
+    webdriver = Service = ActionChains = By = Keys = Select = WebDriverWait = None
 
 # Set by browser_test.py: the site under test, and where the page is pictured
 # (None: nowhere).
@@ -45,6 +48,23 @@ def real_output(program, arguments):
     run = subprocess.run(["node", "--no-warnings", str(RUN_WASI), str(SITE_DIR / f"{program}.wasm"),
                           *arguments], capture_output=True, text=True, check=False)
     return run.stdout + run.stderr, run.returncode
+
+
+def page_modules(function, *arguments):
+    """What the page's own modules that need no page give, under node:
+    function, the text of a JavaScript function, is called with the modules
+    exercises.js, exercise_check.js, explanations.js and completion_code.js
+    (as an object of those names, without .js) and the arguments; its
+    result comes back through JSON."""
+    names = ("exercises", "exercise_check", "explanations", "completion_code")
+    imports = "".join(f"import * as {name} from {json.dumps((WEB_DIR / (name + '.js')).as_uri())};\n"
+                      for name in names)
+    script = (f"{imports}const modules = {{ {', '.join(names)} }};\n"
+              f"const result = ({function})(modules, ...JSON.parse(process.argv[1]));\n"
+              "process.stdout.write(JSON.stringify(result));\n")
+    run = subprocess.run(["node", "--input-type=module", "-e", script, json.dumps(arguments)],
+                         capture_output=True, text=True, check=True)
+    return json.loads(run.stdout)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -171,7 +191,12 @@ class PageTest(unittest.TestCase):
         return self.browser.find_element(By.ID, name)
 
     def pane(self):
-        return self.browser.execute_script("return document.getElementById('pane').textContent")
+        """The pane's text, without an exercise's answer (its toggles, field,
+        buttons and verdict stand in the pane, under the hidden line)."""
+        return self.browser.execute_script("""
+            const pane = document.getElementById('pane').cloneNode(true);
+            pane.querySelector('#exercise-answer')?.remove();
+            return pane.textContent;""")
 
     def status(self):
         return self.element("status").text
@@ -215,14 +240,23 @@ class PageTest(unittest.TestCase):
         self.wait_for(lambda: self.field() != before and self.status() not in ("running",))
         self.wait_for(lambda: self.status() not in ("running",))
 
-    def open_exercises(self, seed, url=None):
+    def open_exercises(self, seed, url=None, fresh=True):
         """Opens the page on a set of exercises (the site's index.html unless
-        url is given) and waits for its first exercise."""
+        url is given; seed may carry &kinds= and &widths=) and waits for its
+        exercise; fresh, as a new tab would, with nothing kept of a set."""
+        if fresh:
+            self.browser.execute_script("sessionStorage.clear()")
         self.open_page(f"{url or self.url}?exercise={seed}")
-        self.wait_for(lambda: self.answer() != "")
+        self.wait_for(lambda: self.answer() != "" or self.message() != "")
 
     def verdict(self):
+        """The verdict on the exercise shown."""
         return self.text_of("exercise-verdict")
+
+    def message(self):
+        """What the exercises' section says of the set: the summary, or why
+        no exercise is posed."""
+        return self.text_of("exercise-message")
 
     def answer(self):
         """The answer row's bits, most significant first."""
@@ -239,17 +273,24 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.answer(), bits)
 
     def text_of(self, name):
-        """The element's whole text, shown or not."""
+        """The element's whole text, shown or not; None when it is not in
+        the page."""
         return self.browser.execute_script(
-            "return document.getElementById(arguments[0]).textContent", name)
+            "return document.getElementById(arguments[0])?.textContent ?? null", name)
 
     def progress(self):
         return self.text_of("exercise-progress")
 
     def next_exercise(self):
-        """Presses Next and waits for the next exercise, or the count."""
+        """Presses Next on an exercise that has ended, and waits for the next
+        exercise, or the summary."""
         before = self.progress()
         self.element("exercise-next").click()
-        self.wait_for(lambda: self.verdict().endswith("right at the first check.")
-                      or self.progress() != before)
+        self.wait_for(lambda: self.message().endswith(" of 10.") or self.progress() != before)
 
+    def skip(self):
+        """Presses Next on an open exercise, which ends it as skipped, and
+        Next again."""
+        self.element("exercise-next").click()
+        self.assertTrue(self.verdict().startswith("Skipped"), self.verdict())
+        self.next_exercise()

@@ -72,11 +72,12 @@ class OneFile(PageTest):
                          "?program=unionview&args=--bytes+1+0x1p%2B3")
         self.open_page(self.url)
 
-    def test_an_exercise_is_posed_and_checked(self):
-        self.open_exercises(2024, self.url)
+    def test_an_exercise_is_posed_checked_and_kept_across_a_reload(self):
+        self.open_exercises("2024&kinds=and,left", self.url)
         violations = axe_violations(self.browser)
         self.assertEqual(violations, [], violations)
         program, *arguments = shlex.split(self.text_of("exercise-command"))
+        self.assertIn(program, ("bitops", "bitshift"))
         output, _ = real_output(program, arguments)
         at = [i for i, line in enumerate(self.pane().split("\n")) if "?" in line][0]
         bits = BITS.match(output.split("\n")[at]).group(1).replace(" ", "")
@@ -84,9 +85,14 @@ class OneFile(PageTest):
         self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
         self.set_answer(bits)
         self.element("exercise-check").click()
-        self.assertTrue(self.verdict().startswith("Right"), self.verdict())
+        self.assertTrue(self.verdict().startswith("Right after a later check"), self.verdict())
         self.assertEqual(self.pane(), output)
+        self.assertNotEqual(self.text_of("exercise-explanation"), "")
         self.next_exercise()
         self.assertEqual(self.progress(), "Exercise 2 of 10")
-        self.assertEqual(self.browser.execute_script("return location.search"), "?exercise=2024")
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?exercise=2024&kinds=and,left")
+        self.browser.refresh()
+        self.wait_for(lambda: self.answer() != "")
+        self.assertEqual(self.progress(), "Exercise 2 of 10")
         self.open_page(self.url)

@@ -47,11 +47,29 @@ class PhoneWidth(PageTest):
     def test_exercises_fit_and_their_toggles_are_large_enough(self):
         self.open_exercises(2024)  # its first exercise has 32 bits
         self.assertEqual(self.answer(), "0" * 32)
-        self.element("exercise-check").click()
-        self.assertTrue(self.verdict().startswith("Not yet"), self.verdict())
+        for _ in range(2):  # the second Check marks the bits that differ
+            self.element("exercise-check").click()
+        self.assertTrue(self.verdict().endswith("marked in the answer."), self.verdict())
+        self.element("exercise-show").click()
+        self.assertTrue(self.verdict().startswith("Shown"), self.verdict())
         self.assert_fits()
         smallest = self.browser.execute_script(
             "return Math.min(...[...document.querySelectorAll('#answer button.bit')]"
             ".map((b) => b.getBoundingClientRect()).map((r) => Math.min(r.width, r.height)))")
         self.assertGreaterEqual(smallest, 24)
+        # The answer's controls stay within the pane, which keeps them in view
+        # when it scrolls sideways under a long line.
+        outside = self.browser.execute_script("""
+            const pane = document.getElementById('pane').getBoundingClientRect();
+            return [...document.querySelectorAll('#exercise-answer button, #exercise-answer input,'
+                                                + ' #exercise-explanation')]
+                .filter((e) => { const r = e.getBoundingClientRect();
+                                 return r.left < pane.left || r.right > pane.right; })
+                .map((e) => e.id || e.getAttribute('aria-label'));""")
+        self.assertEqual(outside, [])
+        self.next_exercise()
+        for _ in range(9):
+            self.skip()
+        self.assertTrue(self.message().endswith("of 10."), self.message())
+        self.assert_fits()
         self.open_page(self.url)

@@ -4,7 +4,8 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import {
-  differingBits, hideBitLine, maskLine, scoreText, verdictText,
+  bitColumn, differingBits, endedText, finalText, hideBitLine, maskLine, readTyped, summaryText,
+  typedText, verdictText,
 } from '../../web/exercise_check.js';
 
 const golden = (name) => readFileSync(new URL(`../golden/${name}`, import.meta.url), 'ascii');
@@ -52,12 +53,69 @@ test('the bits that differ are named by their number, 0 the least significant', 
   }
 });
 
-test('the verdict begins with Right or Not yet, and counts the bits that differ', () => {
-  assert.match(verdictText([]), /^Right/);
-  assert.equal(verdictText([3]),
-    "Not yet: 1 bit differs from the program's output, marked in the answer.");
-  assert.equal(verdictText([7, 3, 0]),
-    "Not yet: 3 bits differ from the program's output, marked in the answer.");
-  assert.equal(scoreText(7, 10), '7 of 10 right at the first check.');
-  assert.equal(scoreText(0, 10), '0 of 10 right at the first check.');
+test('each bit of a line stands where its number says, masked or not', () => {
+  const cases = [
+    ['     12 = 00001100 ', 8],
+    ['  65531 = 11111111 11111011 0xFFFB -5', 16],
+    ['4294967288 = 11111111 11111111 11111111 11111000 ', 32],
+  ];
+  for (const [line, width] of cases) {
+    const bits = line.split(' = ')[1].split(' ').slice(0, width / 8).join('');
+    for (let bit = 0; bit < width; ++bit) {
+      const column = bitColumn(line, width, bit);
+      assert.equal(line[column], bits[width - 1 - bit], `${line}: bit ${bit}`);
+      assert.equal(bitColumn(maskLine(line), width, bit), column);
+    }
+  }
+});
+
+test('a typed answer is read with blanks anywhere, and anything else named', () => {
+  const cases = [
+    ['00001100', 8, { bits: '00001100' }],
+    [' 0000 1100\t', 8, { bits: '00001100' }],
+    ['11111111 00000000', 16, { bits: '1111111100000000' }],
+    ['0000110', 8, { error: 'The typed answer has 7 digits, where the line has 8 bits. '
+        + 'Nothing was checked.' }],
+    ['1', 8, { error: 'The typed answer has 1 digit, where the line has 8 bits. '
+        + 'Nothing was checked.' }],
+    ['0000 11002', 8, { error: "The typed answer holds '2': only 0, 1 and blanks may be "
+        + 'typed. Nothing was checked.' }],
+    ["0000'1100", 8, { error: `The typed answer holds "'": only 0, 1 and blanks may be `
+        + 'typed. Nothing was checked.' }],
+    ['0000\n1100', 8, { error: 'The typed answer holds U+000A: only 0, 1 and blanks may be '
+        + 'typed. Nothing was checked.' }],
+  ];
+  for (const [text, width, read] of cases) {
+    assert.deepEqual(readTyped(text, width), read, JSON.stringify(text));
+  }
+  assert.equal(typedText('1111111100000000'), '11111111 00000000');
+  assert.equal(typedText('00001100'), '00001100');
+});
+
+test('the first Check counts the bits that differ, a later one marks them', () => {
+  const cases = [
+    [[], 8, true, 'Right at the first check: every bit is the one the program wrote.'],
+    [[], 8, false, 'Right after a later check: every bit is the one the program wrote.'],
+    [[3], 8, true, 'Not yet: 1 of 8 bits differs.'],
+    [[7, 3, 0], 16, true, 'Not yet: 3 of 16 bits differ.'],
+    [[3], 32, false, 'Not yet: 1 of 32 bits differs, marked in the answer.'],
+    [[7, 3], 8, false, 'Not yet: 2 of 8 bits differ, marked in the answer.'],
+  ];
+  for (const [differing, width, first, text] of cases) {
+    assert.equal(verdictText(differing, width, first), text);
+  }
+  assert.equal(endedText('shown'), 'Shown: the hidden line is written out above. Next moves on.');
+  assert.equal(endedText('skipped'),
+    'Skipped: the hidden line is written out above. Next moves on.');
+  assert.equal(finalText('later'), 'This exercise has ended, right after a later check: a '
+      + 'Check changes nothing now. Next moves on.');
+});
+
+test('the summary counts each outcome', () => {
+  const outcomes = ['first', 'shown', 'later', 'first', 'shown', 'shown', 'first', 'later',
+    'shown', 'first'];
+  assert.equal(summaryText(outcomes),
+    '4 right at the first check, 2 right later, 4 shown or skipped, of 10.');
+  assert.equal(summaryText(Array(10).fill('shown')),
+    '0 right at the first check, 0 right later, 10 shown or skipped, of 10.');
 });
