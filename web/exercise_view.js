@@ -15,6 +15,7 @@ import {
 import { choicesQuery, exerciseSet, readChoices, readSeed, SET_SIZE } from './exercises.js';
 import { explanationText } from './explanations.js';
 import { showOutput } from './output_pane.js';
+import { worksheetLink } from './worksheet.js';
 
 let runProgram = null;  // first_output.js's runner, given to startExercises
 
@@ -30,6 +31,7 @@ let elsewhere;
 let progress;
 let command;
 let link;
+let printLink;  // the set's worksheet (worksheet.js)
 let nameField;
 let code;
 let copied;
@@ -456,6 +458,8 @@ export function openSet(seedText, choices) {
   onScreen = null;
   link.href = query;
   link.textContent = query;
+  printLink.href = worksheetLink(seed, choices);
+  printLink.hidden = false;
   setPart.hidden = false;
   message.textContent = '';
   if (set.at === SET_SIZE) {
@@ -492,10 +496,11 @@ export function startExercises(runner) {
   runProgram = runner;
   const element = (id) => document.getElementById(id);
   [pane, status, message, setPart, question, donePart, elsewhere, progress, command, link,
-    nameField, code, copied, copy, newSet, ask] = ['pane', 'status', 'exercise-message',
-    'exercise-set', 'exercise', 'exercise-done', 'exercise-elsewhere', 'exercise-progress',
-    'exercise-command', 'exercise-link', 'exercise-name', 'exercise-code', 'exercise-copied',
-    'exercise-copy', 'new-exercises', 'new-exercises-ask'].map(element);
+    printLink, nameField, code, copied, copy, newSet, ask] = ['pane', 'status',
+    'exercise-message', 'exercise-set', 'exercise', 'exercise-done', 'exercise-elsewhere',
+    'exercise-progress', 'exercise-command', 'exercise-link', 'exercise-print', 'exercise-name',
+    'exercise-code', 'exercise-copied', 'exercise-copy', 'new-exercises',
+    'new-exercises-ask'].map(element);
   answerBlock = element('exercise-answer-template').content.firstElementChild.cloneNode(true);
   const part = (id) => answerBlock.querySelector(`#${id}`);
   [answer, typed, verdict, explanation] = ['answer', 'exercise-typed', 'exercise-verdict',

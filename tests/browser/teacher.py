@@ -170,6 +170,25 @@ class TeacherView(PageTest):
         self.assertTrue(self.browser.execute_script(
             "return document.getElementById('codes-table').caption !== null"))
 
+    def test_the_code_that_a_set_finished_on_the_page_shows(self):
+        self.open_exercises("7&kinds=and,or,xor,left&widths=8,16", self.url)
+        self.element("exercise-name").send_keys("Ada")
+        for number, exercise in enumerate(exercises_of(7, CHOICES), 1):
+            bits = hidden_bits(exercise)
+            if number % 3 == 1:  # 1, 4, 7, 10: right at the first check
+                self.set_answer(bits)
+            elif number % 3 == 2:  # 2, 5, 8: right later
+                self.set_answer(wrong(bits))
+                self.element("exercise-check").click()
+                self.set_answer(bits)
+            if number % 3 != 0:
+                self.element("exercise-check").click()
+            else:  # 3, 6, 9: skipped
+                self.element("exercise-next").click()
+            self.next_exercise()
+        code = self.text_of("exercise-code")
+        self.assertEqual(self.check_codes([code]), [["Ada", "7", "4", "3", "3", "valid"]])
+
     def test_an_empty_field_checks_nothing(self):
         self.assertEqual(self.check_codes([self.code]), [
             ["Ada Lovelace", "2024", "4", "3", "3", "valid"]])

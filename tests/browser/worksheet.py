@@ -139,6 +139,15 @@ class Worksheet(PageTest):
                     "return document.getElementById('worksheet-set').getAttribute('href')"),
                                  search.removesuffix("&print"))
 
+    def test_a_sets_print_link_opens_its_worksheet(self):
+        self.open_exercises("7&kinds=and,or,xor,left&widths=8,16", self.url)
+        self.element("exercise-print").click()
+        self.wait_for(lambda: self.browser.execute_script(
+            "return document.documentElement.dataset.ready === 'true'"))
+        self.assertTrue(self.element("worksheet").is_displayed())
+        self.assertEqual(self.shown(".worksheet-exercise code", "e.textContent"),
+                         [exercise["command"] for exercise in exercises_of(7, CHOICES)])
+
     def test_printed_on_a4_and_letter_the_key_on_pages_of_its_own(self):
         self.open_worksheet(f"?exercise={SEED}&print")
         runs = [posed(exercise) for exercise in exercises_of(SEED, NO_CHOICES)]
