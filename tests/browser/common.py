@@ -53,10 +53,10 @@ def real_output(program, arguments):
 def page_modules(function, *arguments):
     """What the page's own modules that need no page give, under node:
     function, the text of a JavaScript function, is called with the modules
-    exercises.js, exercise_check.js, explanations.js and completion_code.js
-    (as an object of those names, without .js) and the arguments; its
-    result comes back through JSON."""
-    names = ("exercises", "exercise_check", "explanations", "completion_code")
+    exercises.js, exercise_check.js, explanations.js, completion_code.js and
+    worksheet.js (as an object of those names, without .js) and the
+    arguments; its result comes back through JSON."""
+    names = ("exercises", "exercise_check", "explanations", "completion_code", "worksheet")
     imports = "".join(f"import * as {name} from {json.dumps((WEB_DIR / (name + '.js')).as_uri())};\n"
                       for name in names)
     script = (f"{imports}const modules = {{ {', '.join(names)} }};\n"

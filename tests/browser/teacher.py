@@ -6,17 +6,14 @@ programs write."""
 
 import csv
 import io
-import json
 import pathlib
 import re
 import shutil
-import subprocess
 import tempfile
 
 from . import common
-from .common import SOURCE_DIR, Keys, PageTest, real_output, start_browser
+from .common import Keys, PageTest, page_modules, real_output, start_browser
 
-WEB = SOURCE_DIR / "web"
 BITS = re.compile(r" *-?[0-9]+ = ((?:[01]{8} )+)")
 OUTCOMES = ["first", "later", "shown", "first", "first", "later", "shown", "later", "first",
             "shown"]  # four right at the first check, three later, three shown or skipped
@@ -24,21 +21,9 @@ CHOICES = {"kinds": ["and", "or", "xor", "left"], "widths": [8, 16]}
 NO_CHOICES = {"kinds": None, "widths": None}
 
 
-def module_value(imports, expression):
-    """The value of a JavaScript expression, as JSON, with names imported
-    from the page's modules: imports maps each module (file name in web/) to
-    the names taken from it."""
-    lines = [f"import {{ {', '.join(names)} }} from '{(WEB / module).as_uri()}';"
-             for module, names in imports.items()]
-    script = "\n".join(lines + [f"process.stdout.write(JSON.stringify({expression}));"])
-    run = subprocess.run(["node", "--input-type=module", "-e", script], capture_output=True,
-                         text=True, check=True)
-    return json.loads(run.stdout)
-
-
 def exercises_of(seed, choices):
-    return module_value({"exercises.js": ["exerciseSet"]},
-                        f"exerciseSet({seed}, {json.dumps(choices)})")
+    return page_modules("(m, seed, choices) => m.exercises.exerciseSet(seed, choices)",
+                        seed, choices)
 
 
 def hidden_bits(exercise):
@@ -67,8 +52,7 @@ def record_of(name, seed, choices, outcomes=OUTCOMES):
 
 
 def encode(record):
-    return module_value({"completion_code.js": ["encodeCode"]},
-                        f"encodeCode({json.dumps(record)})")
+    return page_modules("(m, record) => m.completion_code.encodeCode(record)", record)
 
 
 def finished_code(name, seed, choices=NO_CHOICES):
@@ -85,8 +69,7 @@ def one_changed(code):
 def refusal(text):
     """What decodeCode says of a line that is not a code, or whose checksum
     fails."""
-    return module_value({"completion_code.js": ["decodeCode"]},
-                        f"decodeCode({json.dumps(text)}).error")
+    return page_modules("(m, text) => m.completion_code.decodeCode(text).error", text)
 
 
 def open_from_a_folder(cls):

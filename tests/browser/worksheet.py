@@ -3,13 +3,11 @@ paper, each against what its program writes, then the answer key on a page
 of its own; printed by Chromium to PDF on A4 and on Letter."""
 
 import base64
-import json
 import re
 import zlib
 
-from .common import PageTest, axe_violations, real_output
-from .teacher import (CHOICES, NO_CHOICES, close_the_folder, exercises_of, module_value,
-                      open_from_a_folder)
+from .common import PageTest, axe_violations, page_modules, real_output
+from .teacher import CHOICES, NO_CHOICES, close_the_folder, exercises_of, open_from_a_folder
 
 try:
     from selenium.webdriver.common.print_page_options import PrintOptions
@@ -109,8 +107,7 @@ class Worksheet(PageTest):
             f"return [...document.querySelectorAll('{selector}')].map((e) => {script})")
 
     def test_each_exercise_and_its_key_from_the_programs(self):
-        link = module_value({"worksheet.js": ["worksheetLink"]},
-                            f"worksheetLink(7, {json.dumps(CHOICES)})")
+        link = page_modules("(m, choices) => m.worksheet.worksheetLink(7, choices)", CHOICES)
         for seed, choices, search in ((SEED, NO_CHOICES, f"?exercise={SEED}&print"),
                                       (7, CHOICES, link)):
             with self.subTest(search=search):
@@ -129,10 +126,10 @@ class Worksheet(PageTest):
                 self.assertEqual(self.shown(".worksheet-answer code", "e.textContent"), commands)
                 self.assertEqual(self.shown(".worksheet-answer pre", "e.textContent"),
                                  [line for _, line, _ in runs])
-                explanations = module_value(
-                    {"explanations.js": ["explanationText"]},
-                    f"{json.dumps(exercises)}.map((e, i) => explanationText(e, "
-                    f"{json.dumps([output for output, _, _ in runs])}[i]))")
+                explanations = page_modules(
+                    "(m, exercises, outputs) => exercises.map("
+                    "(e, i) => m.explanations.explanationText(e, outputs[i]))",
+                    exercises, [output for output, _, _ in runs])
                 self.assertEqual(self.shown(".worksheet-answer pre + p", "e.textContent"),
                                  explanations)
                 self.assertEqual(self.browser.execute_script(
@@ -197,7 +194,7 @@ class Worksheet(PageTest):
             self.browser.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
 
     def test_a_worksheet_of_no_set_says_why(self):
-        error = module_value({"exercises.js": ["readChoices"]}, "readChoices('?kinds=and,nor')")
+        error = page_modules("(m) => m.exercises.readChoices('?kinds=and,nor')")
         for search, said in (("?exercise=abc&print", "The address asks for a worksheet with the "
                               "seed 'abc': a seed is a whole number from 0 to 4294967295."),
                              ("?exercise=1&kinds=and,nor&print", error["error"])):
