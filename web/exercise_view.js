@@ -8,6 +8,7 @@
 // reload comes back to it.
 import { moveAlongRow, moveFocus } from './bit_editor.js';
 import { encodeCode } from './completion_code.js';
+import { keepName, keepSet, keptName, keptSet } from './exercise_store.js';
 import {
   bitColumn, differingBits, endedText, finalText, hideBitLine, maskLine, readTyped, summaryText,
   typedText, verdictText,
@@ -64,29 +65,6 @@ let asked = 0;
 let hovered = null;
 let focused = null;
 
-const NAME_KEY = 'bitcraft.name';
-const OUTCOMES = ['first', 'later', 'shown'];
-
-// sessionStorage may be refused (a setting, a sandbox): the page then works
-// without it, and a reload starts the set again.
-function stored(key) {
-  try {
-    return sessionStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function store(key, value) {
-  try {
-    sessionStorage.setItem(key, value);
-  } catch {
-    // Nothing kept, as without storage.
-  }
-}
-
-const setKey = (query) => `bitcraft.exercises${query}`;
-
 function answerButtons() {
   return [...answer.querySelectorAll('button.bit')];
 }
@@ -102,29 +80,7 @@ function save() {
     return;
   }
   const open = set.at < SET_SIZE && onScreen?.posed != null;
-  store(setKey(set.query), JSON.stringify({ at: set.at, results: set.results,
-    bits: open ? answerBits() : null }));
-}
-
-// What was kept of the set of that address: {at, results, bits}, or null
-// when nothing was, or nothing that fits a set.
-function kept(query) {
-  let state;
-  try {
-    state = JSON.parse(stored(setKey(query)));
-  } catch {
-    return null;
-  }
-  const fits = (result) => result !== null && typeof result === 'object'
-      && (result.outcome === null || OUTCOMES.includes(result.outcome))
-      && (result.answer === null || /^[01]+$/.test(result.answer));
-  if (state === null || typeof state !== 'object' || !Number.isInteger(state.at)
-      || state.at < 0 || state.at > SET_SIZE || !Array.isArray(state.results)
-      || state.results.length !== SET_SIZE || !state.results.every(fits)
-      || !(state.bits === null || /^[01]+$/.test(state.bits))) {
-    return null;
-  }
-  return state;
+  keepSet(set.query, { at: set.at, results: set.results, bits: open ? answerBits() : null });
 }
 
 // The hidden line as it stands, masked while the exercise is open, with the
@@ -451,7 +407,7 @@ export function openSet(seedText, choices) {
     return Promise.resolve();
   }
   const query = `?exercise=${seed}${choicesQuery(choices)}`;
-  const state = kept(query);
+  const state = keptSet(query);
   set = { seed, choices, query, exercises: exerciseSet(seed, choices), at: state?.at ?? 0,
     results: state?.results ?? Array.from({ length: SET_SIZE }, () => ({ outcome: null,
       answer: null })) };
@@ -538,9 +494,9 @@ export function startExercises(runner) {
     typed.focus();
   });
 
-  nameField.value = stored(NAME_KEY) ?? '';
+  nameField.value = keptName();
   nameField.addEventListener('input', () => {
-    store(NAME_KEY, nameField.value);
+    keepName(nameField.value);
     if (set !== null && set.at === SET_SIZE) {
       showCode();
     }
