@@ -19,13 +19,18 @@ Content-Security-Policy violation that Chromium logs fails the test that
 caused it.
 
 The groups are the TestCase classes of the modules in browser/, one module
-per concern: every module there but common.py (what they share), run in the
-order of their file names, each in a browser of its own.
+per concern: every module there but common.py (what they share), each in a
+browser of its own. With no BROWSER_TESTS, FirstOutput, which times the page,
+runs first and alone; then the others run side by side, each in a process of
+its own, up to four at a time (one fewer than the processors the run may use),
+their outputs written in the order of their modules' file names.
 """
 
+import concurrent.futures
 import os
 import pathlib
 import shutil
+import subprocess
 import sys
 import unittest
 
@@ -68,9 +73,44 @@ def main():
     if missing:
         print(f"needs {', '.join(missing)} (apt-get install {' '.join(missing)})")
         sys.exit(1 if os.environ.get("BITCRAFT_REQUIRE_BROWSER") else SKIPPED)
-    suite = suite_of(os.environ.get("BROWSER_TESTS", "").split())
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    names = os.environ.get("BROWSER_TESTS", "").split()
+    if not names:
+        sys.exit(run_every_group())
+    result = unittest.TextTestRunner(verbosity=2).run(suite_of(names))
     sys.exit(0 if result.wasSuccessful() else 1)
+
+
+# The group that times the page runs first and alone, since it measures; the
+# others then run side by side, each in a process (and browser) of its own,
+# so that the whole takes about as long as the longest of them.
+TIMED_GROUP = "FirstOutput"
+
+
+def run_group(name):
+    """This script run on one group: (its exit status, what it wrote)."""
+    run = subprocess.run([sys.executable, __file__, *sys.argv[1:]],
+                         env={**os.environ, "BROWSER_TESTS": name}, stdout=subprocess.PIPE,
+                         stderr=subprocess.STDOUT, text=True, check=False)
+    return run.returncode, run.stdout
+
+
+def run_every_group():
+    """Runs every group, the timed one first; 0 if all passed, else 1."""
+    others = [name for name in groups() if name != TIMED_GROUP]
+    side_by_side = max(1, min(4, len(os.sched_getaffinity(0)) - 1))
+    failed = []
+    status, output = run_group(TIMED_GROUP)
+    print(f"== {TIMED_GROUP}\n{output}", end="", flush=True)
+    if status != 0:
+        failed.append(TIMED_GROUP)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=side_by_side) as pool:
+        for name, (status, output) in zip(others, pool.map(run_group, others)):
+            print(f"== {name}\n{output}", end="", flush=True)
+            if status != 0:
+                failed.append(name)
+    if failed:
+        print(f"failed: {', '.join(failed)}")
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
