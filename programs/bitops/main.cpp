@@ -61,9 +61,10 @@ void demonstrate(const Demonstration& demonstration, const Shown& shown) {
                            : 0;
   const std::array<WideWord, 3> words = {demonstration.left, demonstration.result,
                                          demonstration.right};
-  // A span made whole rather than by first(), which libc++ 14 marks noexcept
-  // around an assertion: that leaves the function needing libc++abi's
-  // personality routine, and the program more than the C library.
+  // A span made whole rather than by first(): libc++ 14's is noexcept, yet
+  // built on a constructor that is not, so the function would need a
+  // terminate handler, libc++abi's personality routine, and the program more
+  // than the C library.
   const BlockLayout layout =
       block_layout(view, std::span<const WideWord>(words.data(), complement ? 2U : 3U),
                    shown.promote ? std::span(&promoted, 1) : std::span<const int>());
