@@ -147,6 +147,11 @@ class ShiftKinds(unittest.TestCase):
                               -width, -width - 1, LEAST_INT, LEAST_INT + 1):
                     cases.append(([f"--width={width}", "--rotate", hex(value), str(count)],
                                   rotation_output(value, count, width)))
+        # Under valgrind, qemu, node or wine, every third case of the 483,
+        # which still takes each width, value and kind: all of them took
+        # most of a CI lane under valgrind.
+        if WRAPPER:
+            cases = cases[::3]
         self.check_runs(cases, run_each("bitshift", [arguments for arguments, _ in cases]))
 
     def test_signed_readings_and_the_default_count(self):
