@@ -18,9 +18,11 @@ class PhoneWidth(PageTest):
         cls.open_page(cls.url)
 
     def assert_fits(self):
+        # Under a mobile emulation Chromium widens the viewport to fit content
+        # wider than it, so the viewport itself must stay 390 wide too.
         width = self.browser.execute_script(
             "return [document.documentElement.scrollWidth, innerWidth]")
-        self.assertLessEqual(width[0], width[1], "the page scrolls sideways")
+        self.assertEqual(width, [390, 390], "the page scrolls sideways, or widened the viewport")
 
     def test_page_fits_and_targets_are_large_enough(self):
         self.assertEqual(self.browser.execute_script("return innerWidth"), 390)
