@@ -3,15 +3,12 @@
 // the folder of the built WebAssembly programs, run under node's WASI), and
 // the teacher's table as CSV.
 import assert from 'node:assert/strict';
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { WASI } from 'node:wasi';
 
 import { hideBitLine } from '../../web/exercise_check.js';
 import { codesCsv, decodeCode, encodeCode, regradeCode } from '../../web/completion_code.js';
 import { exerciseSet, LARGEST_SEED } from '../../web/exercises.js';
+import { wasiRunner } from './wasi_runner.mjs';
 
 const modules = process.env.BITCRAFT_MODULES;
 
@@ -180,37 +177,16 @@ test('a record that the page cannot have made gets no code', () => {
 
 // Runs one program's module under node's WASI, as first_output.js's runner
 // runs it in the page: {pieces, exitStatus}, standard output and standard
-// error (through files, which WASI takes as descriptors) as a piece each.
+// error as a piece each.
 function runner(folder) {
-  const scratch = mkdtempSync(join(tmpdir(), 'bitcraft-codes-'));
-  const compiled = new Map();
+  const { run, done } = wasiRunner(folder);
   const runProgram = async (program, args, input) => {
     assert.equal(input, null);
-    if (!compiled.has(program)) {
-      compiled.set(program, new WebAssembly.Module(readFileSync(join(folder, program))));
-    }
-    const paths = [join(scratch, 'stdout'), join(scratch, 'stderr')];
-    const [stdout, stderr] = paths.map((path) => openSync(path, 'w'));
-    const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, stdout,
-      stderr, returnOnExit: true });
-    // The imports by hand: getImportObject() is not in node 18.
-    const instance = new WebAssembly.Instance(compiled.get(program),
-      { wasi_snapshot_preview1: wasi.wasiImport });
-    const exitStatus = wasi.start(instance);
-    // The program's exit may have closed them already.
-    for (const fd of [stdout, stderr]) {
-      try {
-        closeSync(fd);
-      } catch (error) {
-        if (error.code !== 'EBADF') {
-          throw error;
-        }
-      }
-    }
-    const [out, err] = paths.map((path) => readFileSync(path, 'utf8'));
-    return { pieces: [{ kind: 'stdout', text: out }, { kind: 'stderr', text: err }], exitStatus };
+    const { status, out, err } = run(program, args);
+    return { pieces: [{ kind: 'stdout', text: out }, { kind: 'stderr', text: err }],
+      exitStatus: status };
   };
-  return { runProgram, done: () => rmSync(scratch, { recursive: true }) };
+  return { runProgram, done };
 }
 
 // The bits of each hidden line of a set, from the program's own output.

@@ -4,11 +4,7 @@
 // node's WASI, its hidden line found in its output, and its explanation
 // checked against that output.
 import assert from 'node:assert/strict';
-import { closeSync, mkdtempSync, openSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { test } from 'node:test';
-import { WASI } from 'node:wasi';
 
 import { hideBitLine } from '../../web/exercise_check.js';
 import {
@@ -16,6 +12,7 @@ import {
   readSeed, SET_SIZE,
 } from '../../web/exercises.js';
 import { explanationText } from '../../web/explanations.js';
+import { wasiRunner } from './wasi_runner.mjs';
 
 const modules = process.env.BITCRAFT_MODULES;
 
@@ -197,39 +194,6 @@ test('a set keeps to the kinds and widths chosen, as evenly as ten allows', () =
 // tests/CMakeLists.txt gives, WASI takes its ordinary path.
 const NO_FAST_CALLS = '--no-turbo-fast-api-calls';
 
-// Runs one program's module under node's WASI; its standard output and
-// standard error go through files, which WASI takes as descriptors.
-function runner(folder) {
-  const scratch = mkdtempSync(join(tmpdir(), 'bitcraft-exercises-'));
-  const compiled = new Map();
-  const run = (program, args) => {
-    if (!compiled.has(program)) {
-      compiled.set(program, new WebAssembly.Module(readFileSync(join(folder, program))));
-    }
-    const paths = [join(scratch, 'stdout'), join(scratch, 'stderr')];
-    const [stdout, stderr] = paths.map((path) => openSync(path, 'w'));
-    const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, stdout,
-      stderr, returnOnExit: true });
-    // The imports by hand: getImportObject() is not in node 18.
-    const instance = new WebAssembly.Instance(compiled.get(program),
-      { wasi_snapshot_preview1: wasi.wasiImport });
-    const status = wasi.start(instance);
-    // The program's exit may have closed them already.
-    for (const fd of [stdout, stderr]) {
-      try {
-        closeSync(fd);
-      } catch (error) {
-        if (error.code !== 'EBADF') {
-          throw error;
-        }
-      }
-    }
-    const [out, err] = paths.map((path) => readFileSync(path, 'utf8'));
-    return { status, out, err };
-  };
-  return { run, done: () => rmSync(scratch, { recursive: true }) };
-}
-
 // What the hidden line is the result of, from the line before it in the
 // output ("... the bitwise AND operator & is"), or the operand for showbits.
 function topicOf(exercise, lines, at) {
@@ -250,7 +214,7 @@ test('each exercise runs, and its hidden line is the result it is about', {
   skip: !modules,
 }, () => {
   assert.ok(process.execArgv.includes(NO_FAST_CALLS), `run under node ${NO_FAST_CALLS}`);
-  const { run, done } = runner(modules);
+  const { run, done } = wasiRunner(modules);
   try {
     const rotations = new Set();
     for (let seed = 0; seed < 100; ++seed) {
@@ -554,7 +518,7 @@ test('every kind runs at every width, and its explanation holds for the output',
   skip: !modules,
 }, () => {
   assert.ok(process.execArgv.includes(NO_FAST_CALLS), `run under node ${NO_FAST_CALLS}`);
-  const { run, done } = runner(modules);
+  const { run, done } = wasiRunner(modules);
   try {
     const posed = [...EDGES];
     for (const kind of KIND_NAMES) {
