@@ -3,8 +3,21 @@
 #include <bit>
 #include <cstdint>
 
-// The layout of an IEEE 754 binary format: the sign bit, then the biased
-// exponent, then the fraction, the most significant bit first.
+// How a format lays out its bits, from the most significant down.
+enum class FormatKind {
+  // IEEE 754's binary formats: the sign bit, the biased exponent, then the
+  // fraction; a normal number's leading 1 is not stored.
+  ieee,
+  // The x87's extended format: the sign, the 15-bit exponent, then the
+  // integer bit, which is stored, then the 63-bit fraction.
+  x87_extended,
+  // IBM's double-double: two doubles, the high one first, whose sum is the
+  // value; exponent_bits, fraction_bits and the bias are each double's.
+  double_double,
+};
+
+// The layout of a floating format: the sign bit, then the biased exponent,
+// then the fraction, the most significant bit first.
 struct FloatFormat {
   // The C++ type that has it, as the program's lines name it.
   const char* type_name;
@@ -15,10 +28,22 @@ struct FloatFormat {
   // The significant digits that tell every value of the type apart, which
   // %.*g writes: 17 for a double, 9 for a float.
   int distinct_digits;
+  FormatKind kind = FormatKind::ieee;
+  // The bits that make the value: 32, 64, 80 or 128 (two doubles'), each
+  // type's padding left out.
+  unsigned value_bits = 1 + exponent_bits + fraction_bits;
 };
 
 inline constexpr FloatFormat binary64 = {"double", 11, 52, 1023, 17};
 inline constexpr FloatFormat binary32 = {"float", 8, 23, 127, 9};
+
+// The formats of long double on the machines here.
+inline constexpr FloatFormat x87_extended = {
+    "long double", 15, 63, 16383, 21, FormatKind::x87_extended, 80};
+inline constexpr FloatFormat binary128 = {"long double", 15, 112, 16383, 36};
+inline constexpr FloatFormat double_double = {
+    "long double", 11, 52, 1023, 33, FormatKind::double_double, 128};
+inline constexpr FloatFormat binary64_long_double = {"long double", 11, 52, 1023, 17};
 
 constexpr unsigned all_ones_exponent(const FloatFormat& format) {
   return (1U << format.exponent_bits) - 1U;
