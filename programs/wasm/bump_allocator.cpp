@@ -1,5 +1,5 @@
 // The WebAssembly programs' allocator, in place of the C library's dlmalloc,
-// which is 9 KB of each module. Only the C library's start-up allocates (the
+// which is 14 KB of each module. Only the C library's start-up allocates (the
 // copies of the arguments and the names of the preopened directories): the
 // programs' own logic allocates nothing, and each runs once and exits. So
 // nothing freed is ever needed again, and blocks are handed out one after
