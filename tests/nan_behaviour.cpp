@@ -2,8 +2,9 @@
 // own arithmetic treats it, so that the tests can hold unionview's NaN class
 // to the machine rather than to a rule: one addition on the NaN, done at run
 // time, is signalling if it raised FE_INVALID or turned the fraction's top
-// bit (software binary128, as on mips64el, raises no flag but quiets a
-// signalling NaN so), and quiet if it raised nothing and left that bit.
+// bit (software binary128, as on mips64el, and valgrind's x86-64 raise no
+// flag but quiet a signalling NaN so), and quiet if it raised nothing and
+// left that bit.
 //
 // Usage: nan_behaviour [-v] TYPE PATTERN
 //        nan_behaviour --long-double-digits
