@@ -20,6 +20,7 @@
 // double-double, 53: a double's). Exits 2 on a
 // wrong call, where the flag is already raised at the start, and where the
 // sum is not a NaN.
+#include <array>
 #include <cfenv>
 #include <cinttypes>
 #include <cstdint>
@@ -123,10 +124,11 @@ bool top_fraction_bit(const char* type, const WidePattern& pattern) {
 }
 
 // The NaN plus one, through volatile objects so that the addition happens at
-// run time, and the bits of the sum. Bits is the unsigned integer of T's
-// size, for float and double.
-template <typename T, typename Bits>
+// run time, and the bits of the sum.
+template <typename T>
 WidePattern sum_with_one(const WidePattern& pattern) {
+  // A float's or a double's bits as an unsigned integer of its size.
+  using Bits = std::conditional_t<sizeof(T) == sizeof(std::uint32_t), std::uint32_t, std::uint64_t>;
   T nan = 0;
   if constexpr (std::is_same_v<T, long double>) {
     nan = long_double_of(pattern);
@@ -140,9 +142,9 @@ WidePattern sum_with_one(const WidePattern& pattern) {
   const T sum = operand + one;
   WidePattern result;
   if constexpr (std::is_same_v<T, long double>) {
-    unsigned char bytes[long_double_bytes];
-    std::memcpy(bytes, &sum, sizeof bytes);
-    result = long_double_pattern(bytes);
+    std::array<unsigned char, long_double_bytes> bytes{};
+    std::memcpy(bytes.data(), &sum, bytes.size());
+    result = long_double_pattern(bytes.data());
   } else {
     Bits bits = 0;
     std::memcpy(&bits, &sum, sizeof bits);
@@ -195,11 +197,11 @@ int main(int argc, char** argv) {
   }
   WidePattern sum;
   if (value_bits == 32) {
-    sum = sum_with_one<float, std::uint32_t>(pattern);
+    sum = sum_with_one<float>(pattern);
   } else if (std::strcmp(type, "double") == 0) {
-    sum = sum_with_one<double, std::uint64_t>(pattern);
+    sum = sum_with_one<double>(pattern);
   } else {
-    sum = sum_with_one<long double, void>(pattern);
+    sum = sum_with_one<long double>(pattern);
   }
   const bool raised = raised_invalid();
   if (!is_nan(type, sum)) {
