@@ -237,11 +237,25 @@ TEST(HexLiteral, PatternOperandsHaveEveryDigitOfTheFormat) {
             (WidePattern{.high = 0x3FF0'0000'0000'0000, .low = 0xBCA0'0000'0000'0000}));
   EXPECT_EQ(pattern_operand_value("test", "0xFFFFFFFFFFFFFFFF0000000000000000", binary128),
             (WidePattern{.high = 0xFFFF'FFFF'FFFF'FFFF, .low = 0}));
+  // Each refused with the number of digits wanted.
+  std::string expected;
+  testing::internal::CaptureStderr();
   for (const char* text :
        {"0x12", "0x3F8000000", "0x3F80000", "3F800000", "0x3F80000G", "-0x3F800000", "+0x3F800000",
         "0x", "", " 0x3F800000", "0x3F800000 ", "0x1p0"}) {
     EXPECT_FALSE(pattern_operand_value("test", text, binary32)) << text;
+    expected += "test: '" + std::string(text) +
+                "' is not a float's pattern: 8 hexadecimal digits "
+                "are wanted\n";
   }
+  EXPECT_FALSE(pattern_operand_value("test", "0x12", x87_extended));
+  EXPECT_FALSE(pattern_operand_value("test", "0x12", double_double));
+  EXPECT_FALSE(pattern_operand_value("test", "0x12", binary64));
+  expected +=
+      "test: '0x12' is not a long double's pattern: 20 hexadecimal digits are wanted\n"
+      "test: '0x12' is not a long double's pattern: 32 hexadecimal digits are wanted\n"
+      "test: '0x12' is not a double's pattern: 16 hexadecimal digits are wanted\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
 }
 
 }  // namespace
