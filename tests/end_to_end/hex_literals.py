@@ -6,6 +6,7 @@ the normal binary128 numbers too); the model is the same on every target,
 so each target that passes stores the same bits as the others."""
 
 import fractions
+import functools
 import random
 import typing
 import unittest
@@ -139,14 +140,35 @@ def literal(value, generator):
     return sign + text.replace("0X", generator.choice(["0x", "0X"]))
 
 
+def close_call(generator, precision, kind, extra, quantum, shift=0):
+    """A positive value of precision + extra significant bits (shift fewer
+    kept, and as many more dropped) whose lowest kept bit weighs 2^quantum,
+    the dropped part of the kind: at the half, just over, just under, or
+    random; a third of them with a tail of one more bit far below."""
+    kept_bits, dropped_bits = precision - shift, shift + extra
+    half = 1 << (dropped_bits - 1)
+    dropped = [half, half | 1, half - 1, generator.getrandbits(dropped_bits)][kind]
+    if kept_bits:
+        kept = generator.getrandbits(kept_bits) | 1 << (kept_bits - 1)
+    else:
+        kept, dropped = 0, dropped | half
+    value = fractions.Fraction(kept << dropped_bits | dropped, 2 ** dropped_bits)
+    value *= fractions.Fraction(2) ** quantum
+    if generator.randrange(3) == 0:
+        tail = fractions.Fraction(2) ** (quantum - dropped_bits - generator.randrange(1, 80))
+        value += generator.choice([tail, -tail])
+    return value
+
+
 def close_calls(layout, generator, count):
     """Values that are hard to round: one or two significant bits more than
     the layout holds, where the part that rounding drops is just over, just
-    under or at a half, or random; some with a tail of one more bit far
-    below. Half of them among the subnormal numbers, where fewer bits are
-    kept and more dropped, down to none kept; all of either sign."""
-    precision = layout.precision if isinstance(layout, Layout) else BINARY64.precision
-    bias = layout.bias if isinstance(layout, Layout) else BINARY64.bias
+    under or at a half, or random. Half of them among the subnormal numbers,
+    where fewer bits are kept and more dropped, down to none kept; all of
+    either sign. A double-double's are hard for its high double, and every
+    other one for its low double too: a double's bits, then after a gap what
+    is hard to round to a double."""
+    form = rounding_form(layout)
     values = []
     for index in range(count):
         # Every kind of dropped part in either range, one extra bit then
@@ -155,25 +177,52 @@ def close_calls(layout, generator, count):
         if subnormal:
             # The smallest subnormal's weight, and the kept bits short of a
             # normal's.
-            quantum = 1 - bias - precision + 1
-            shift = generator.randrange(1, precision + 1)
+            value = close_call(generator, form.precision, kind, extra,
+                               2 - form.bias - form.precision,
+                               generator.randrange(1, form.precision + 1))
         else:
-            quantum = generator.randrange(2 - bias, bias - precision)
-            shift = 0
-        kept_bits, dropped_bits = precision - shift, shift + extra
-        half = 1 << (dropped_bits - 1)
-        dropped = [half, half | 1, half - 1, generator.getrandbits(dropped_bits)][kind]
-        if kept_bits:
-            kept = generator.getrandbits(kept_bits) | 1 << (kept_bits - 1)
-        else:
-            kept, dropped = 0, dropped | half
-        value = fractions.Fraction(kept << dropped_bits | dropped, 2 ** dropped_bits)
-        value *= fractions.Fraction(2) ** quantum
-        if generator.randrange(3) == 0:
-            tail = fractions.Fraction(2) ** (quantum - dropped_bits - generator.randrange(1, 80))
-            value += generator.choice([tail, -tail])
+            value = close_call(generator, form.precision, kind, extra,
+                               generator.randrange(2 - form.bias, form.bias - form.precision))
+        if layout == "double-double" and index % 2:
+            weight = generator.randrange(-1000, 900)
+            high = (1 << 52 | generator.getrandbits(52)) * fractions.Fraction(2) ** weight
+            rest = close_call(generator, 53, kind, extra, weight - 54 - generator.randrange(20))
+            value = high + generator.choice([rest, -rest])
         values.append(-value if generator.getrandbits(1) else value)
     return values
+
+
+@functools.cache
+def machine_long_double():
+    """(the layout, the bytes) of the target's long double, from the format:
+    line of --long-double --fields."""
+    written = run("unionview", ["--long-double", "--fields"]).stdout.decode("ascii")
+    line = next(line for line in written.splitlines() if line.startswith("format: "))
+    return LONG_DOUBLES[line]
+
+
+def rounding_form(layout):
+    """The layout that the value is rounded to: a double-double's high
+    double's."""
+    return BINARY64 if layout == "double-double" else layout
+
+
+def digits_wanted(layout):
+    """How many hexadecimal digits a pattern of the layout has."""
+    if layout == "double-double":
+        return 32
+    return (1 + layout.exponent_bits + layout.fraction_bits + 3) // 4
+
+
+def largest(layout):
+    """The largest finite value of the layout, a double-double's the
+    largest double's."""
+    form = rounding_form(layout)
+    return (2 - fractions.Fraction(2) ** -form.fraction_bits) * fractions.Fraction(2) ** form.bias
+
+
+def bytes_line(stored):
+    return ("bytes:" + "".join(f" {byte:02X}" for byte in stored) + "\n").encode()
 
 
 # Literals of each kind of rounding, natively; a sample under an emulator or
@@ -237,6 +286,61 @@ class HexLiterals(unittest.TestCase):
         results = run_all([("unionview", [*options, "0", text]) for options, text, _ in cases])
         for (options, text, said), result in zip(cases, results):
             with self.subTest(options=options, literal=text):
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, f"unionview: '{text}' {said}\n".encode())
+                self.assertEqual(result.returncode, 1)
+
+    def test_close_calls_as_long_doubles(self):
+        # The machine's own format; with --pattern, the model's pattern of
+        # the first few, which must store the same bytes.
+        layout, size = machine_long_double()
+        generator = random.Random(36)
+        values = close_calls(layout, generator, RANDOM_LITERALS)
+        # The largest finite value, and under the half past it; and the
+        # smallest subnormal, with half of it, which ties to zero.
+        form = rounding_form(layout)
+        step = fractions.Fraction(2) ** (form.bias - form.fraction_bits)
+        smallest = fractions.Fraction(2) ** (1 - form.bias - form.fraction_bits)
+        values += [largest(layout), largest(layout) + step / 2 - step / 2 ** 70, smallest,
+                   -smallest, smallest / 2]
+        literals = [literal(value, generator) for value in values]
+        patterns = [pattern_of(value, layout) for value in values]
+        width = digits_wanted(layout)
+        runs = [["--long-double", "--bytes", "0", text] for text in literals]
+        runs += [["--long-double", "--pattern", "--bytes", "0",
+                  generator.choice(["0x", "0X"]) + f"{pattern:0{width}x}"]
+                 for pattern in patterns[:4]]
+        results = run_all([("unionview", arguments) for arguments in runs])
+        for arguments, pattern, result in zip(runs, patterns + patterns[:4], results):
+            with self.subTest(arguments=arguments):
+                expected = bytes_line(long_double_bytes(pattern, layout, size))
+                self.assertEqual(result.stdout.splitlines(keepends=True)[-1], expected)
+                self.assertEqual(result.stderr, b"")
+                self.assertEqual(result.returncode, 0)
+
+    def test_long_double_refusals(self):
+        layout, _ = machine_long_double()
+        form = rounding_form(layout)
+        too_large = f"0x1p{form.bias + 1}"
+        # The half past the largest finite value ties to the even 2^(bias + 1).
+        half_step = fractions.Fraction(2) ** (form.bias - form.precision)
+        just_too_large = literal(largest(layout) + half_step, random.Random(1))
+        width = digits_wanted(layout)
+        cases = [(["--long-double"], too_large, "is out of range for a long double"),
+                 (["--long-double"], "-" + just_too_large.lstrip("+"),
+                  "is out of range for a long double"),
+                 (["--long-double"], "0x1.8p", "is not a floating-point number"),
+                 (["--long-double", "--pattern"], "0x12",
+                  f"is not a long double's pattern: {width} hexadecimal digits are wanted"),
+                 (["--long-double", "--pattern"], "0x" + "0" * (width + 1),
+                  f"is not a long double's pattern: {width} hexadecimal digits are wanted"),
+                 (["--float", "--pattern"], "0x3f80000g",
+                  "is not a float's pattern: 8 hexadecimal digits are wanted"),
+                 (["--pattern"], "3ff0000000000000",
+                  "is not a double's pattern: 16 hexadecimal digits are wanted")]
+        results = run_all([("unionview", [*options, "0", text]) for options, text, _ in cases])
+        for (options, text, said), result in zip(cases, results):
+            with self.subTest(options=options, operand=text):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"unionview: '{text}' {said}\n".encode())
                 self.assertEqual(result.returncode, 1)
