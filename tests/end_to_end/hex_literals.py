@@ -123,6 +123,9 @@ def literal(value, generator):
     sign = "-" if value < 0 else generator.choice(["", "+"])
     magnitude = abs(value)
     numerator, exponent = magnitude.numerator, -(magnitude.denominator.bit_length() - 1)
+    # A whole number's trailing zeros go into the exponent.
+    zeros = (numerator & -numerator).bit_length() - 1
+    numerator, exponent = numerator >> zeros, exponent + zeros
     form = generator.randrange(3)
     if form == 0:
         # 0x1.XXXp+E: the leading 1, then the rest in whole digits.
