@@ -89,7 +89,11 @@ Wide shifted_in(const Wide& value, bool next) {
           .low = value.low << 1U | static_cast<std::uint64_t>(next)};
 }
 
+// 2^exponent, for the exponents of the formats here: below 128.
 Wide power_of_two(unsigned exponent) {
+  if (exponent >= 128) {
+    return {};
+  }
   return exponent >= 64 ? Wide{.high = std::uint64_t{1} << (exponent - 64), .low = 0}
                         : Wide{.high = 0, .low = std::uint64_t{1} << exponent};
 }
@@ -109,10 +113,13 @@ struct Rounded {
   bool overflowed = false;
 };
 
-// The nearest number of `precision` significant bits, ties to even, whose
-// exponent is at least least_exponent (subnormal below it) and at most
-// greatest_exponent (overflowed above it).
-Rounded rounded(const Bits& bits, int precision, int least_exponent, int greatest_exponent) {
+// The nearest number of the format, ties to even: its significant bits
+// (the fraction's and the leading one), its exponent at least 1 - bias
+// (subnormal below it) and at most the bias (overflowed above it).
+Rounded rounded(const Bits& bits, const FloatFormat& format) {
+  const int precision = static_cast<int>(format.fraction_bits) + 1;
+  const int least_exponent = 1 - format.exponent_bias;
+  const int greatest_exponent = format.exponent_bias;
   Rounded result;
   result.quantum = std::max(bits.highest, std::int64_t{least_exponent}) - precision + 1;
   result.cut = result.quantum;
@@ -177,10 +184,7 @@ std::int64_t highest_from(const Bits& bits, std::int64_t from) {
 }
 
 HexReading double_double_reading(const Bits& magnitude, bool negative) {
-  const int precision = static_cast<int>(binary64.fraction_bits) + 1;
-  const int least = 1 - binary64.exponent_bias;
-  const int greatest = binary64.exponent_bias;
-  const Rounded high = rounded(magnitude, precision, least, greatest);
+  const Rounded high = rounded(magnitude, binary64);
   if (high.overflowed) {
     return {.status = HexStatus::overflowed, .pattern = {}};
   }
@@ -195,13 +199,61 @@ HexReading double_double_reading(const Bits& magnitude, bool negative) {
                  .highest = 0,
                  .lowest = magnitude.lowest};
     rest.highest = highest_from(rest, high.cut - 1);
-    const Rounded low = rounded(rest, precision, least, greatest);
+    const Rounded low = rounded(rest, binary64);
     if (low.significand.high != 0 || low.significand.low != 0) {
       low_pattern = encoded(low, negative != high.up, binary64);
     }
   }
   return {.status = HexStatus::taken,
           .pattern = {.high = high_pattern.low, .low = low_pattern.low}};
+}
+
+// Reads the exponent after p: an optional sign and decimal digits, at least
+// one. Returns where it ends, or nullptr where there are no digits.
+const char* read_exponent(const char* at, std::int64_t* exponent) {
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') {
+    ++at;
+  }
+  if (*at < '0' || *at > '9') {
+    return nullptr;
+  }
+  std::int64_t magnitude = 0;
+  for (; *at >= '0' && *at <= '9'; ++at) {
+    if (magnitude < exponent_limit) {
+      magnitude = magnitude * 10 + (*at - '0');
+    }
+  }
+  magnitude = std::min(magnitude, exponent_limit);
+  *exponent = negative ? -magnitude : magnitude;
+  return at;
+}
+
+// Reads what follows 0x: whether it is all of a hexadecimal floating
+// literal's digits, point and exponent.
+bool read_digits(const char* at, Digits* digits) {
+  digits->first = at;
+  bool point = false;
+  for (;; ++at) {
+    if (*at == '.' && !point) {
+      point = true;
+      digits->whole_count = digits->count;
+    } else if (digit_value(*at) >= 0) {
+      ++digits->count;
+    } else {
+      break;
+    }
+  }
+  if (!point) {
+    digits->whole_count = digits->count;
+  }
+  if (digits->count == 0) {
+    return false;
+  }
+  if (*at == 'p' || *at == 'P') {
+    at = read_exponent(at + 1, &digits->exponent);
+  }
+  return at != nullptr && *at == '\0';
 }
 
 }  // namespace
@@ -215,47 +267,9 @@ HexReading read_hex_literal(const char* text, const FloatFormat& format) {
   if (at[0] != '0' || (at[1] != 'x' && at[1] != 'X')) {
     return {.status = HexStatus::not_hexadecimal, .pattern = {}};
   }
-  const HexReading malformed = {.status = HexStatus::malformed, .pattern = {}};
-  at += 2;
-  Digits digits = {.first = at};
-  bool point = false;
-  for (;; ++at) {
-    if (*at == '.' && !point) {
-      point = true;
-      digits.whole_count = digits.count;
-    } else if (digit_value(*at) >= 0) {
-      ++digits.count;
-    } else {
-      break;
-    }
-  }
-  if (!point) {
-    digits.whole_count = digits.count;
-  }
-  if (digits.count == 0) {
-    return malformed;
-  }
-  if (*at == 'p' || *at == 'P') {
-    ++at;
-    const bool negative_exponent = *at == '-';
-    if (*at == '-' || *at == '+') {
-      ++at;
-    }
-    if (*at < '0' || *at > '9') {
-      return malformed;
-    }
-    for (; *at >= '0' && *at <= '9'; ++at) {
-      if (digits.exponent < exponent_limit) {
-        digits.exponent = digits.exponent * 10 + (*at - '0');
-      }
-    }
-    digits.exponent = std::min(digits.exponent, exponent_limit);
-    if (negative_exponent) {
-      digits.exponent = -digits.exponent;
-    }
-  }
-  if (*at != '\0') {
-    return malformed;
+  Digits digits;
+  if (!read_digits(at + 2, &digits)) {
+    return {.status = HexStatus::malformed, .pattern = {}};
   }
 
   std::int64_t first_set = 0;
@@ -287,8 +301,7 @@ HexReading read_hex_literal(const char* text, const FloatFormat& format) {
   if (format.kind == FormatKind::double_double) {
     return double_double_reading(magnitude, negative);
   }
-  const Rounded value = rounded(magnitude, static_cast<int>(format.fraction_bits) + 1,
-                                1 - format.exponent_bias, format.exponent_bias);
+  const Rounded value = rounded(magnitude, format);
   if (value.overflowed) {
     return {.status = HexStatus::overflowed, .pattern = {}};
   }

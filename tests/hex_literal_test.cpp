@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "floating_operand.hpp"
 #include "long_double.hpp"
@@ -34,10 +36,14 @@ void expect_status(const FloatFormat& format, const char* text, HexStatus status
   EXPECT_EQ(read_hex_literal(text, format).status, status) << text;
 }
 
-std::string repeated(char character, std::size_t count) { return std::string(count, character); }
+std::string repeated(char character, std::size_t count) {
+  std::string text;
+  text.assign(count, character);
+  return text;
+}
 
 TEST(HexLiteral, FloatsRoundToNearestAtEveryExponent) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       // What glibc's strtof misrounds: 2^-150 * (1 + 2^-24) is nearer
       // 2^-149 than 0, and the other nearer ...D1 than ...D0.
       {"0x1.000001p-150", 0, 0x0000'0001},
@@ -82,7 +88,7 @@ TEST(HexLiteral, FloatsRoundToNearestAtEveryExponent) {
 }
 
 TEST(HexLiteral, DoublesRoundToNearestAtEveryExponent) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       // glibc's strtod stores one below: the dropped part, 0.75 of the last
       // subnormal bit, is over the half.
       {"0x1.1c3d8b2d644a18p-1023", 0, 0x0008'E1EC'596B'2251},
@@ -102,7 +108,7 @@ TEST(HexLiteral, DoublesRoundToNearestAtEveryExponent) {
 }
 
 TEST(HexLiteral, X87StoresItsIntegerBitAndNoOtherEncoding) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"0x1p0", 0x3FFF, 0x8000'0000'0000'0000},
       {"-0x1.8p-16445", 0x8000, 2},
       {"0x1p-16445", 0, 1},
@@ -124,7 +130,7 @@ TEST(HexLiteral, X87StoresItsIntegerBitAndNoOtherEncoding) {
 }
 
 TEST(HexLiteral, Binary128KeepsAllOf113Bits) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"0x1p0", 0x3FFF'0000'0000'0000, 0},
       {"0x1p-16494", 0, 1},
       // 1 + 2^-113 ties to 1; 1 + 2^-112 + 2^-113 to the even 1 + 2^-111.
@@ -145,7 +151,7 @@ TEST(HexLiteral, Binary128KeepsAllOf113Bits) {
 }
 
 TEST(HexLiteral, DoubleDoubleIsTheNearestDoubleThenTheNearestToTheRest) {
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"0x1p0", 0x3FF0'0000'0000'0000, 0},
       // Nothing remains: the low double is +0.0, whatever the sign.
       {"-0x1p0", 0xBFF0'0000'0000'0000, 0},
@@ -178,8 +184,8 @@ TEST(HexLiteral, DoubleDoubleIsTheNearestDoubleThenTheNearestToTheRest) {
 }
 
 TEST(HexLiteral, TellsMalformedAndOverflowedTextsApart) {
-  const FloatFormat* const formats[] = {&binary32, &binary64, &x87_extended, &binary128,
-                                        &double_double};
+  const std::array<const FloatFormat*, 5> formats = {&binary32, &binary64, &x87_extended,
+                                                     &binary128, &double_double};
   for (const FloatFormat* format : formats) {
     for (const char* text : {"0x", "-0x", "0x1p", "0x1p+", "0x1g", "0x1.2.3", "0x.", "0x.p1",
                              "0xp1", "0x1 ", "0x1p1.5", "0x1p--1", "0xinf", "0x1P3f"}) {
@@ -210,15 +216,15 @@ TEST(HexLiteral, OperandsReadLiteralsExactly) {
   // The machine's long double: its smallest subnormal and its largest
   // finite value, written in hexadecimal from what <limits> says of it.
   using limits = std::numeric_limits<long double>;
-  char text[64];
-  std::snprintf(text, sizeof text, "0x1p%d", limits::min_exponent - limits::digits);
-  EXPECT_EQ(*long_double_operand_value("test", text), limits::denorm_min()) << text;
-  std::snprintf(text, sizeof text, "-0x1p%d", limits::min_exponent - limits::digits - 1);
-  const auto zero = long_double_operand_value("test", text);
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "0x1p%d", limits::min_exponent - limits::digits);
+  EXPECT_EQ(*long_double_operand_value("test", text.data()), limits::denorm_min()) << text.data();
+  std::snprintf(text.data(), text.size(), "-0x1p%d", limits::min_exponent - limits::digits - 1);
+  const auto zero = long_double_operand_value("test", text.data());
   ASSERT_TRUE(zero);
-  EXPECT_TRUE(*zero == 0 && std::signbit(*zero)) << text;
-  std::snprintf(text, sizeof text, "0x1p%d", limits::max_exponent);
-  EXPECT_FALSE(long_double_operand_value("test", text)) << text;
+  EXPECT_TRUE(*zero == 0 && std::signbit(*zero)) << text.data();
+  std::snprintf(text.data(), text.size(), "0x1p%d", limits::max_exponent);
+  EXPECT_FALSE(long_double_operand_value("test", text.data())) << text.data();
   EXPECT_EQ(*long_double_operand_value("test", "0x1.8p1"), 3.0L);
   EXPECT_EQ(*long_double_operand_value("test", "0.25"), 0.25L);
   EXPECT_EQ(*long_double_operand_value("test", "1e-999999"), 0.0L);
@@ -237,7 +243,10 @@ TEST(HexLiteral, PatternOperandsHaveEveryDigitOfTheFormat) {
             (WidePattern{.high = 0x3FF0'0000'0000'0000, .low = 0xBCA0'0000'0000'0000}));
   EXPECT_EQ(pattern_operand_value("test", "0xFFFFFFFFFFFFFFFF0000000000000000", binary128),
             (WidePattern{.high = 0xFFFF'FFFF'FFFF'FFFF, .low = 0}));
-  // Each refused with the number of digits wanted.
+}
+
+TEST(HexLiteral, PatternOperandsOfAnyOtherFormAreRefused) {
+  // Each with the number of digits wanted.
   std::string expected;
   testing::internal::CaptureStderr();
   for (const char* text :
