@@ -199,9 +199,12 @@ def close_calls(layout, generator, count):
 def machine_long_double():
     """(the layout, the bytes) of the target's long double, from the format:
     line of --long-double --fields."""
-    written = run("unionview", ["--long-double", "--fields"]).stdout.decode("ascii")
-    line = next(line for line in written.splitlines() if line.startswith("format: "))
-    return LONG_DOUBLES[line]
+    result = run("unionview", ["--long-double", "--fields"])
+    lines = [line for line in result.stdout.decode("ascii").splitlines()
+             if line.startswith("format: ")]
+    if result.returncode != 0 or not lines:
+        raise AssertionError(f"unionview --long-double --fields named no format: {result}")
+    return LONG_DOUBLES[lines[0]]
 
 
 def rounding_form(layout):
