@@ -300,6 +300,8 @@ class HexLiterals(unittest.TestCase):
         # The machine's own format; with --pattern, the model's pattern of
         # the first few, which must store the same bytes.
         layout, size = machine_long_double()
+        if layout == X87 and any("valgrind" in part for part in WRAPPER):
+            self.skipTest("valgrind moves x87 values with a double's 53 bits")
         generator = random.Random(36)
         values = close_calls(layout, generator, RANDOM_LITERALS)
         # The largest finite value, and under the half past it; and the
