@@ -1,0 +1,885 @@
+#include "exact_decimal.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "output.hpp"
+
+namespace {
+
+// ---- Text, gathered in a small buffer and handed to the sink in pieces.
+
+struct Writer {
+  TextSink sink;
+  void* context;
+  std::array<char, 256> buffer{};
+  std::size_t length = 0;
+};
+
+void flush(Writer& writer) {
+  if (writer.length != 0) {
+    writer.sink(writer.context, writer.buffer.data(), writer.length);
+    writer.length = 0;
+  }
+}
+
+void put(Writer& writer, char c) {
+  if (writer.length == writer.buffer.size()) {
+    flush(writer);
+  }
+  writer.buffer[writer.length++] = c;
+}
+
+void put(Writer& writer, const char* text) {
+  for (; *text != '\0'; ++text) {
+    put(writer, *text);
+  }
+}
+
+void put_repeated(Writer& writer, char c, std::uint64_t count) {
+  for (; count != 0; --count) {
+    put(writer, c);
+  }
+}
+
+// The number in decimal, at least min_digits digits, zeros in front.
+void put_unsigned(Writer& writer, std::uint64_t value, int min_digits) {
+  std::array<char, 24> digits{};
+  int length = 0;
+  do {
+    digits[static_cast<std::size_t>(length++)] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0 || length < min_digits);
+  while (length > 0) {
+    put(writer, digits[static_cast<std::size_t>(--length)]);
+  }
+}
+
+// ---- Unsigned integers of fixed capacity, in 32-bit limbs, the least
+// significant first: limb products fit in 64 bits on every machine.
+
+constexpr std::size_t limb_bits = 32;
+// Two terms' bits, the higher at most at 2^most_term_exponent and the lower
+// from 2^least_term_exponent up, and a few limbs for carries and shifts.
+constexpr std::size_t limb_capacity =
+    static_cast<std::size_t>(most_term_exponent - least_term_exponent) / limb_bits + 8;
+
+struct Big {
+  std::array<std::uint32_t, limb_capacity> limbs{};
+  // The limbs in use: every one from size up is 0.
+  std::size_t size = 0;
+};
+
+void trim(Big& number) {
+  while (number.size > 0 && number.limbs[number.size - 1] == 0) {
+    --number.size;
+  }
+}
+
+void clear(Big& number) {
+  std::fill(number.limbs.begin(), number.limbs.begin() + static_cast<std::ptrdiff_t>(number.size),
+            0U);
+  number.size = 0;
+}
+
+bool is_zero(const Big& number) { return number.size == 0; }
+
+// The significand times 2^shift; shift keeps it within the capacity.
+void set_shifted(Big& number, const WidePattern& significand, std::size_t shift) {
+  clear(number);
+  const std::array<std::uint32_t, 4> parts = {static_cast<std::uint32_t>(significand.low),
+                                              static_cast<std::uint32_t>(significand.low >> 32U),
+                                              static_cast<std::uint32_t>(significand.high),
+                                              static_cast<std::uint32_t>(significand.high >> 32U)};
+  const std::size_t offset = shift / limb_bits;
+  const auto bit = static_cast<unsigned>(shift % limb_bits);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::uint64_t moved = static_cast<std::uint64_t>(parts[i]) << bit;
+    number.limbs[offset + i] |= static_cast<std::uint32_t>(moved);
+    number.limbs[offset + i + 1] |= static_cast<std::uint32_t>(moved >> 32U);
+  }
+  number.size = offset + parts.size() + 1;
+  trim(number);
+}
+
+int compare(const Big& a, const Big& b) {
+  if (a.size != b.size) {
+    return a.size < b.size ? -1 : 1;
+  }
+  for (std::size_t i = a.size; i > 0; --i) {
+    if (a.limbs[i - 1] != b.limbs[i - 1]) {
+      return a.limbs[i - 1] < b.limbs[i - 1] ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+void add(Big& a, const Big& b) {
+  const std::size_t size = std::max(a.size, b.size);
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    carry += static_cast<std::uint64_t>(a.limbs[i]) + b.limbs[i];
+    a.limbs[i] = static_cast<std::uint32_t>(carry);
+    carry >>= 32U;
+  }
+  a.limbs[size] = static_cast<std::uint32_t>(carry);
+  a.size = size + 1;
+  trim(a);
+}
+
+// a - b, where a >= b.
+void subtract(Big& a, const Big& b) {
+  std::uint32_t borrow = 0;
+  for (std::size_t i = 0; i < a.size; ++i) {
+    const std::uint64_t taken = static_cast<std::uint64_t>(b.limbs[i]) + borrow;
+    borrow = a.limbs[i] < taken ? 1U : 0U;
+    a.limbs[i] = static_cast<std::uint32_t>(a.limbs[i] - taken);
+  }
+  trim(a);
+}
+
+unsigned bit_of(const Big& number, std::int64_t index) {
+  const auto at = static_cast<std::size_t>(index);
+  return (number.limbs[at / limb_bits] >> (at % limb_bits)) & 1U;
+}
+
+// Where the highest and the lowest 1 bits of a nonzero number are.
+std::int64_t top_bit(const Big& number) {
+  return static_cast<std::int64_t>((number.size - 1) * limb_bits) + 31 -
+         std::countl_zero(number.limbs[number.size - 1]);
+}
+
+std::int64_t bottom_bit(const Big& number) {
+  std::size_t i = 0;
+  while (number.limbs[i] == 0) {
+    ++i;
+  }
+  return static_cast<std::int64_t>(i * limb_bits) + std::countr_zero(number.limbs[i]);
+}
+
+// Divides by the divisor, leaving the quotient; returns the remainder.
+std::uint32_t divide(Big& number, std::uint32_t divisor) {
+  std::uint64_t remainder = 0;
+  for (std::size_t i = number.size; i > 0; --i) {
+    const std::uint64_t part = (remainder << 32U) | number.limbs[i - 1];
+    number.limbs[i - 1] = static_cast<std::uint32_t>(part / divisor);
+    remainder = part % divisor;
+  }
+  trim(number);
+  return static_cast<std::uint32_t>(remainder);
+}
+
+// ---- The sum of the terms as one signed binary number: magnitude * 2^exponent.
+
+struct Binary {
+  bool negative = false;
+  // The magnitude, 0 for a zero.
+  Big* magnitude = nullptr;
+  int exponent = 0;
+};
+
+// Scratch space of the fixed size that the largest value needs, kept out of
+// the stack, which is small on some targets (WebAssembly's is 64 KiB).
+struct Scratch {
+  Big first;
+  Big second;
+  Big fraction;
+};
+Scratch scratch;
+
+bool is_zero(const WidePattern& pattern) { return pattern.high == 0 && pattern.low == 0; }
+
+int bit_width(const WidePattern& pattern) {
+  // std::bit_width's type is the argument's in libstdc++ 12, int in C++20.
+  return pattern.high != 0 ? 64 + static_cast<int>(std::bit_width(pattern.high))
+                           : static_cast<int>(std::bit_width(pattern.low));
+}
+
+// The terms' sum, exactly; false where a term lies outside the range that
+// the scratch space holds.
+bool sum_of_terms(const ExactBinary& value, Binary& sum) {
+  const std::size_t count = std::min<std::size_t>(value.count, value.terms.size());
+  int least = most_term_exponent;
+  for (std::size_t i = 0; i < count; ++i) {
+    const BinaryTerm& term = value.terms[i];
+    if (is_zero(term.significand)) {
+      continue;
+    }
+    if (term.exponent < least_term_exponent ||
+        term.exponent > most_term_exponent - bit_width(term.significand)) {
+      return false;
+    }
+    least = std::min(least, term.exponent);
+  }
+  std::array<Big*, 2> parts = {&scratch.first, &scratch.second};
+  std::array<bool, 2> negative = {value.terms[0].negative, false};
+  clear(*parts[1]);
+  for (std::size_t i = 0; i < count; ++i) {
+    const BinaryTerm& term = value.terms[i];
+    clear(*parts[i]);
+    if (!is_zero(term.significand)) {
+      set_shifted(*parts[i], term.significand, static_cast<std::size_t>(term.exponent - least));
+      negative[i] = term.negative;
+    }
+  }
+  sum.exponent = least;
+  sum.negative = value.terms[0].negative;
+  sum.magnitude = parts[0];
+  if (is_zero(*parts[1])) {
+    return true;
+  }
+  if (is_zero(*parts[0]) || negative[0] == negative[1]) {
+    sum.negative = is_zero(*parts[0]) ? negative[1] : negative[0];
+    add(*parts[0], *parts[1]);
+    return true;
+  }
+  // Opposite signs: the larger magnitude's sign, a zero keeping the high
+  // term's.
+  if (compare(*parts[0], *parts[1]) >= 0) {
+    subtract(*parts[0], *parts[1]);
+    sum.negative = negative[0];
+  } else {
+    subtract(*parts[1], *parts[0]);
+    sum.negative = negative[1];
+    sum.magnitude = parts[1];
+  }
+  return true;
+}
+
+// ---- Its decimal digits.
+
+// 2^most_term_exponent has 4937 digits, a fraction of k bits exactly k; each
+// part gets a few more for the last group of nine.
+constexpr std::size_t integer_capacity = 4960;
+constexpr std::size_t fraction_capacity = static_cast<std::size_t>(-least_term_exponent) + 16;
+
+struct Decimal {
+  std::array<char, integer_capacity + fraction_capacity> digits{};
+  // The integer part, without leading zeros (none for 0), and the fraction
+  // part, without trailing zeros; both as characters.
+  const char* integer = nullptr;
+  std::size_t integer_length = 0;
+  const char* fraction = nullptr;
+  std::size_t fraction_length = 0;
+};
+Decimal decimal;
+
+constexpr std::uint32_t billion = 1'000'000'000;
+
+// Nine digits of the group, at the place given.
+void put_group(char* place, std::uint32_t group) {
+  for (std::size_t i = 9; i > 0; --i) {
+    place[i - 1] = static_cast<char>('0' + group % 10);
+    group /= 10;
+  }
+}
+
+// The number's digits, written from the end of the integer part backwards.
+void integer_digits(Big& number) {
+  char* const end = decimal.digits.data() + integer_capacity;
+  char* start = end;
+  while (!is_zero(number)) {
+    start -= 9;
+    put_group(start, divide(number, billion));
+  }
+  while (start != end && *start == '0') {
+    ++start;
+  }
+  decimal.integer = start;
+  decimal.integer_length = static_cast<std::size_t>(end - start);
+}
+
+// The k digits of fraction / 2^k, fraction < 2^k: each multiplication by 10^9
+// carries the next nine digits above bit k.
+void fraction_digits(Big& fraction, std::size_t k) {
+  char* const start = decimal.digits.data() + integer_capacity;
+  std::size_t written = 0;
+  // The limbs below low are 0: each multiplication adds nine zero bits at the
+  // bottom.
+  std::size_t low = 0;
+  while (written < k && !is_zero(fraction)) {
+    while (fraction.limbs[low] == 0) {
+      ++low;
+    }
+    std::uint64_t carry = 0;
+    for (std::size_t i = low; i < fraction.size; ++i) {
+      carry += static_cast<std::uint64_t>(fraction.limbs[i]) * billion;
+      fraction.limbs[i] = static_cast<std::uint32_t>(carry);
+      carry >>= 32U;
+    }
+    fraction.limbs[fraction.size] = static_cast<std::uint32_t>(carry);
+    fraction.size += 1;
+    // The group: bits k up, at most 30 of them, in at most two limbs.
+    const std::size_t at = k / limb_bits;
+    const auto bit = static_cast<unsigned>(k % limb_bits);
+    const std::uint64_t above =
+        (static_cast<std::uint64_t>(fraction.limbs[at + 1]) << 32U | fraction.limbs[at]) >> bit;
+    put_group(start + written, static_cast<std::uint32_t>(above));
+    written += 9;
+    for (std::size_t i = at + 1; i < fraction.size; ++i) {
+      fraction.limbs[i] = 0;
+    }
+    fraction.limbs[at] &= bit == 0 ? 0U : (std::uint32_t{1} << bit) - 1U;
+    fraction.size = at + 1;
+    trim(fraction);
+  }
+  std::size_t length = std::min(written, k);
+  while (length > 0 && start[length - 1] == '0') {
+    --length;
+  }
+  decimal.fraction = start;
+  decimal.fraction_length = length;
+}
+
+// The digits of magnitude * 2^exponent, the magnitude consumed.
+void decimal_digits(Big& magnitude, int exponent) {
+  if (exponent >= 0) {
+    // Whole: the magnitude moved up by the exponent, within the capacity.
+    Big& whole = scratch.fraction;
+    clear(whole);
+    const auto offset = static_cast<std::size_t>(exponent) / limb_bits;
+    const auto bit = static_cast<unsigned>(static_cast<std::size_t>(exponent) % limb_bits);
+    for (std::size_t i = 0; i < magnitude.size; ++i) {
+      const std::uint64_t moved = static_cast<std::uint64_t>(magnitude.limbs[i]) << bit;
+      whole.limbs[offset + i] |= static_cast<std::uint32_t>(moved);
+      whole.limbs[offset + i + 1] |= static_cast<std::uint32_t>(moved >> 32U);
+    }
+    whole.size = offset + magnitude.size + 1;
+    trim(whole);
+    integer_digits(whole);
+    decimal.fraction = decimal.digits.data() + integer_capacity;
+    decimal.fraction_length = 0;
+    return;
+  }
+  // The bits below 2^0 make the fraction, those above the integer part.
+  const auto k = static_cast<std::size_t>(-static_cast<std::int64_t>(exponent));
+  Big& fraction = scratch.fraction;
+  clear(fraction);
+  const std::size_t at = k / limb_bits;
+  const auto bit = static_cast<unsigned>(k % limb_bits);
+  for (std::size_t i = 0; i < std::min(at + 1, magnitude.size); ++i) {
+    fraction.limbs[i] = magnitude.limbs[i];
+  }
+  if (at < magnitude.size) {
+    fraction.limbs[at] &= bit == 0 ? 0U : (std::uint32_t{1} << bit) - 1U;
+  }
+  fraction.size = std::min(at + 1, magnitude.size);
+  trim(fraction);
+  // The integer part: the magnitude moved down by k bits, in place.
+  std::size_t size = 0;
+  for (std::size_t i = at; i < magnitude.size; ++i) {
+    const std::uint64_t pair =
+        (i + 1 < magnitude.size ? static_cast<std::uint64_t>(magnitude.limbs[i + 1]) << 32U : 0U) |
+        magnitude.limbs[i];
+    magnitude.limbs[i - at] = static_cast<std::uint32_t>(pair >> bit);
+    size = i - at + 1;
+  }
+  for (std::size_t i = size; i < magnitude.size; ++i) {
+    magnitude.limbs[i] = 0;
+  }
+  magnitude.size = size;
+  trim(magnitude);
+  integer_digits(magnitude);
+  fraction_digits(fraction, k);
+}
+
+// ---- The typed operand.
+
+struct Typed {
+  bool negative = false;
+  bool hexadecimal = false;
+  // The digits: integer_digits of them, then the point if there is one, then
+  // fraction_digits more.
+  const char* mantissa = nullptr;
+  std::size_t integer_digits = 0;
+  std::size_t fraction_digits = 0;
+  bool point = false;
+  // The exponent's digits, leading zeros left out.
+  bool exponent_negative = false;
+  const char* exponent = nullptr;
+  std::size_t exponent_length = 0;
+};
+
+bool is_digit(char c, bool hexadecimal) {
+  return (c >= '0' && c <= '9') ||
+         (hexadecimal && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+unsigned digit_value(char c) {
+  if (c >= '0' && c <= '9') {
+    return static_cast<unsigned>(c - '0');
+  }
+  return static_cast<unsigned>((c | 0x20) - 'a') + 10U;
+}
+
+bool parse_typed(const char* text, Typed& typed) {
+  if (*text == '+' || *text == '-') {
+    typed.negative = *text == '-';
+    ++text;
+  }
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    typed.hexadecimal = true;
+    text += 2;
+  }
+  typed.mantissa = text;
+  while (is_digit(*text, typed.hexadecimal)) {
+    ++typed.integer_digits;
+    ++text;
+  }
+  if (*text == '.') {
+    typed.point = true;
+    ++text;
+    while (is_digit(*text, typed.hexadecimal)) {
+      ++typed.fraction_digits;
+      ++text;
+    }
+  }
+  if (typed.integer_digits + typed.fraction_digits == 0) {
+    return false;
+  }
+  const char mark = typed.hexadecimal ? 'p' : 'e';
+  if ((*text | 0x20) == mark) {
+    ++text;
+    if (*text == '+' || *text == '-') {
+      typed.exponent_negative = *text == '-';
+      ++text;
+    }
+    if (!is_digit(*text, false)) {
+      return false;
+    }
+    while (*text == '0') {
+      ++text;
+    }
+    typed.exponent = text;
+    while (is_digit(*text, false)) {
+      ++typed.exponent_length;
+      ++text;
+    }
+  }
+  return *text == '\0';
+}
+
+// The value of the mantissa's digit k, counted from the first.
+unsigned typed_digit(const Typed& typed, std::size_t k) {
+  const std::size_t at = k < typed.integer_digits || !typed.point ? k : k + 1;
+  return digit_value(typed.mantissa[at]);
+}
+
+// ---- Numbers as digits of one base at integer positions: digit d at
+// position p is worth d * base^p.
+
+// Exponents of up to 18 digits are taken as numbers; longer ones, which only
+// a number that underflowed to 0 can have, are written from their text.
+constexpr std::size_t exponent_digits_taken = 18;
+constexpr std::int64_t eighteen_digits = 1'000'000'000'000'000'000;
+
+struct Operand {
+  // The base: 10, or 2 for hexadecimal (4 bits a digit).
+  unsigned base = 10;
+  bool zero = true;
+  bool negative = false;
+  // The positions of the highest and the lowest digit that are not 0.
+  std::int64_t top = 0;
+  std::int64_t bottom = 0;
+  // For the stored number: its decimal digits or its bits.
+  const Binary* binary = nullptr;
+  // For the typed one: its text, and the exponent as a number; for a longer
+  // exponent, the positions are those of exponent 0.
+  const Typed* typed = nullptr;
+  std::int64_t exponent = 0;
+};
+
+unsigned digit_at(const Operand& operand, std::int64_t position) {
+  if (operand.zero || position > operand.top || position < operand.bottom) {
+    return 0;
+  }
+  if (operand.typed != nullptr) {
+    const Typed& typed = *operand.typed;
+    const auto last_integer = static_cast<std::int64_t>(typed.integer_digits) - 1;
+    if (operand.base == 10) {
+      return typed_digit(typed,
+                         static_cast<std::size_t>(last_integer + operand.exponent - position));
+    }
+    // Hexadecimal digit k holds bits 4 * (last_integer - k) + exponent up.
+    const std::int64_t above = position - operand.exponent;
+    const std::int64_t group = above >= 0 ? above / 4 : -((-above + 3) / 4);
+    const auto k = static_cast<std::size_t>(last_integer - group);
+    return (typed_digit(typed, k) >> static_cast<unsigned>(above - group * 4)) & 1U;
+  }
+  if (operand.base == 2) {
+    return bit_of(*operand.binary->magnitude, position - operand.binary->exponent);
+  }
+  if (position >= 0) {
+    return static_cast<unsigned>(
+        decimal.integer[decimal.integer_length - 1 - static_cast<std::size_t>(position)] - '0');
+  }
+  return static_cast<unsigned>(decimal.fraction[static_cast<std::size_t>(-position) - 1] - '0');
+}
+
+void stored_operand(const Binary& binary, unsigned base, Operand& stored) {
+  stored.base = base;
+  stored.binary = &binary;
+  stored.negative = binary.negative;
+  stored.zero = is_zero(*binary.magnitude);
+  if (stored.zero) {
+    return;
+  }
+  if (base == 2) {
+    stored.top = binary.exponent + top_bit(*binary.magnitude);
+    stored.bottom = binary.exponent + bottom_bit(*binary.magnitude);
+    return;
+  }
+  decimal_digits(*binary.magnitude, binary.exponent);
+  std::size_t first = 0;
+  while (decimal.integer_length == 0 && decimal.fraction[first] == '0') {
+    ++first;
+  }
+  stored.top = decimal.integer_length != 0 ? static_cast<std::int64_t>(decimal.integer_length) - 1
+                                           : -static_cast<std::int64_t>(first) - 1;
+  std::size_t last = decimal.integer_length;
+  while (decimal.fraction_length == 0 && decimal.integer[last - 1] == '0') {
+    --last;
+  }
+  stored.bottom = decimal.fraction_length != 0
+                      ? -static_cast<std::int64_t>(decimal.fraction_length)
+                      : static_cast<std::int64_t>(decimal.integer_length - last);
+}
+
+void typed_operand(const Typed& typed, Operand& operand) {
+  operand.base = typed.hexadecimal ? 2 : 10;
+  operand.typed = &typed;
+  operand.negative = typed.negative;
+  const std::size_t digits = typed.integer_digits + typed.fraction_digits;
+  std::size_t first = 0;
+  while (first < digits && typed_digit(typed, first) == 0) {
+    ++first;
+  }
+  operand.zero = first == digits;
+  if (operand.zero) {
+    return;
+  }
+  std::size_t last = digits - 1;
+  while (typed_digit(typed, last) == 0) {
+    --last;
+  }
+  if (typed.exponent_length <= exponent_digits_taken) {
+    for (std::size_t i = 0; i < typed.exponent_length; ++i) {
+      operand.exponent = operand.exponent * 10 + (typed.exponent[i] - '0');
+    }
+    if (typed.exponent_negative) {
+      operand.exponent = -operand.exponent;
+    }
+  }
+  const auto last_integer = static_cast<std::int64_t>(typed.integer_digits) - 1;
+  const std::int64_t top_digit = last_integer - static_cast<std::int64_t>(first);
+  const std::int64_t bottom_digit = last_integer - static_cast<std::int64_t>(last);
+  if (operand.base == 10) {
+    operand.top = top_digit + operand.exponent;
+    operand.bottom = bottom_digit + operand.exponent;
+    return;
+  }
+  operand.top = top_digit * 4 + operand.exponent +
+                static_cast<int>(std::bit_width(typed_digit(typed, first))) - 1;
+  operand.bottom = bottom_digit * 4 + operand.exponent + std::countr_zero(typed_digit(typed, last));
+}
+
+// ---- E, the digits of a sum or a difference of magnitudes, from the most
+// significant, in scientific form.
+
+struct Scientific {
+  Writer* writer;
+  unsigned base;
+  // The position of the next digit to come, and that of the first that is
+  // not 0, which the exponent gives.
+  std::int64_t position;
+  bool started = false;
+  std::int64_t exponent = 0;
+  // Digits (hexadecimal digits, in base 2) of 0 after the first, to be
+  // written if a digit that is not 0 follows.
+  std::uint64_t zeros = 0;
+  bool point = false;
+  // Base 2: the bits of the next hexadecimal digit.
+  unsigned nibble = 0;
+  unsigned nibble_bits = 0;
+};
+
+void put_after_lead(Scientific& out, unsigned digit) {
+  if (digit == 0) {
+    ++out.zeros;
+    return;
+  }
+  if (!out.point) {
+    put(*out.writer, '.');
+    out.point = true;
+  }
+  put_repeated(*out.writer, '0', out.zeros);
+  out.zeros = 0;
+  put(*out.writer, "0123456789abcdef"[digit]);
+}
+
+void emit(Scientific& out, unsigned digit) {
+  const std::int64_t position = out.position--;
+  if (!out.started) {
+    if (digit == 0) {
+      return;
+    }
+    out.started = true;
+    out.exponent = position;
+    // A binary number's first digit is its leading 1, %a's "0x1".
+    if (out.base == 2) {
+      put(*out.writer, "0x1");
+    } else {
+      put(*out.writer, static_cast<char>('0' + digit));
+    }
+    return;
+  }
+  if (out.base == 10) {
+    put_after_lead(out, digit);
+    return;
+  }
+  out.nibble = out.nibble * 2 + digit;
+  if (++out.nibble_bits == 4) {
+    put_after_lead(out, out.nibble);
+    out.nibble = 0;
+    out.nibble_bits = 0;
+  }
+}
+
+void emit_repeated(Scientific& out, unsigned digit, std::uint64_t count) {
+  for (; count != 0; --count) {
+    emit(out, digit);
+  }
+}
+
+// The decimal digits of text, length of them, plus one.
+void put_plus_one(Writer& writer, const char* text, std::size_t length) {
+  std::size_t last = length;
+  while (last > 0 && text[last - 1] == '9') {
+    --last;
+  }
+  if (last == 0) {
+    put(writer, '1');
+  } else {
+    for (std::size_t i = 0; i + 1 < last; ++i) {
+      put(writer, text[i]);
+    }
+    put(writer, static_cast<char>(text[last - 1] + 1));
+  }
+  put_repeated(writer, '0', length - last);
+}
+
+// Less one, for digits without leading zeros that make more than 1.
+void put_minus_one(Writer& writer, const char* text, std::size_t length) {
+  std::size_t last = length;
+  while (text[last - 1] == '0') {
+    --last;
+  }
+  for (std::size_t i = 0; i + 1 < last; ++i) {
+    put(writer, text[i]);
+  }
+  if (last > 1 || text[0] != '1') {
+    put(writer, static_cast<char>(text[last - 1] - 1));
+  }
+  put_repeated(writer, '9', length - last);
+}
+
+// The exponent: that of the first digit, plus the typed exponent where it
+// was too long to be taken as a number.
+void put_exponent(Scientific& out, const Typed* long_exponent) {
+  Writer& writer = *out.writer;
+  put(writer, out.base == 2 ? 'p' : 'e');
+  const int min_digits = out.base == 2 ? 1 : 2;
+  if (long_exponent == nullptr) {
+    put(writer, out.exponent < 0 ? '-' : '+');
+    put_unsigned(writer,
+                 out.exponent < 0 ? 0U - static_cast<std::uint64_t>(out.exponent)
+                                  : static_cast<std::uint64_t>(out.exponent),
+                 min_digits);
+    return;
+  }
+  // |typed exponent| >= 10^18 > |the first digit's position|: the sum has
+  // the typed exponent's sign, and its magnitude differs from the typed one
+  // in the last 18 digits, or by a carry into the digits above them.
+  const Typed& typed = *long_exponent;
+  put(writer, typed.exponent_negative ? '-' : '+');
+  const std::size_t high = typed.exponent_length - exponent_digits_taken;
+  std::int64_t low = 0;
+  for (std::size_t i = high; i < typed.exponent_length; ++i) {
+    low = low * 10 + (typed.exponent[i] - '0');
+  }
+  low += typed.exponent_negative ? -out.exponent : out.exponent;
+  if (low >= eighteen_digits) {
+    put_plus_one(writer, typed.exponent, high);
+    low -= eighteen_digits;
+  } else if (low < 0) {
+    low += eighteen_digits;
+    if (high == 1 && typed.exponent[0] == '1') {
+      put_unsigned(writer, static_cast<std::uint64_t>(low), 1);
+      return;
+    }
+    put_minus_one(writer, typed.exponent, high);
+  } else {
+    for (std::size_t i = 0; i < high; ++i) {
+      put(writer, typed.exponent[i]);
+    }
+  }
+  put_unsigned(writer, static_cast<std::uint64_t>(low), static_cast<int>(exponent_digits_taken));
+}
+
+// |larger| + |smaller|, or |larger| - |smaller| where larger is the greater:
+// each position's digit, the carries held back until the digits after show
+// where they go.
+void write_magnitude(Scientific& out, const Operand& larger, const Operand& smaller,
+                     bool difference, std::int64_t top, std::int64_t bottom) {
+  const auto base = static_cast<int>(out.base);
+  // The digit held, one place above the top to take a carry, and the run of
+  // digits after it that a carry or a borrow would change: base - 1 for a
+  // carry, 0 for a borrow.
+  int held = 0;
+  std::uint64_t run = 0;
+  const unsigned run_digit = difference ? 0U : out.base - 1U;
+  const unsigned changed_run_digit = difference ? out.base - 1U : 0U;
+  for (std::int64_t position = top; position >= bottom; --position) {
+    const int a = static_cast<int>(digit_at(larger, position));
+    const int b = static_cast<int>(digit_at(smaller, position));
+    const int digit = difference ? a - b : a + b;
+    if (digit == static_cast<int>(run_digit)) {
+      ++run;
+      continue;
+    }
+    const bool changes = difference ? digit < 0 : digit >= base;
+    emit(out, static_cast<unsigned>(held + (changes ? (difference ? -1 : 1) : 0)));
+    emit_repeated(out, changes ? changed_run_digit : run_digit, run);
+    held = changes ? (difference ? digit + base : digit - base) : digit;
+    run = 0;
+  }
+  emit(out, static_cast<unsigned>(held));
+  emit_repeated(out, run_digit, run);
+  if (out.base == 2 && out.nibble_bits != 0) {
+    put_after_lead(out, out.nibble << (4U - out.nibble_bits));
+  }
+}
+
+int compare_magnitudes(const Operand& a, const Operand& b, std::int64_t top, std::int64_t bottom) {
+  for (std::int64_t position = top; position >= bottom; --position) {
+    const unsigned x = digit_at(a, position);
+    const unsigned y = digit_at(b, position);
+    if (x != y) {
+      return x < y ? -1 : 1;
+    }
+  }
+  return 0;
+}
+
+void write_to_output(void* /*context*/, const char* text, std::size_t length) {
+  write_text(text, length);
+}
+
+}  // namespace
+
+void exact_decimal_text(const ExactBinary& value, TextSink sink, void* context) {
+  Binary sum;
+  if (!sum_of_terms(value, sum)) {
+    return;
+  }
+  Writer writer = {.sink = sink, .context = context};
+  if (sum.negative) {
+    put(writer, '-');
+  }
+  if (is_zero(*sum.magnitude)) {
+    put(writer, '0');
+    flush(writer);
+    return;
+  }
+  decimal_digits(*sum.magnitude, sum.exponent);
+  if (decimal.integer_length == 0) {
+    put(writer, '0');
+  }
+  for (std::size_t i = 0; i < decimal.integer_length; ++i) {
+    put(writer, decimal.integer[i]);
+  }
+  if (decimal.fraction_length != 0) {
+    put(writer, '.');
+    for (std::size_t i = 0; i < decimal.fraction_length; ++i) {
+      put(writer, decimal.fraction[i]);
+    }
+  }
+  flush(writer);
+}
+
+void conversion_error_text(const ExactBinary& stored, const char* typed, TextSink sink,
+                           void* context) {
+  Typed text;
+  Binary sum;
+  if (!parse_typed(typed, text) || !sum_of_terms(stored, sum)) {
+    return;
+  }
+  const unsigned base = text.hexadecimal ? 2 : 10;
+  Operand s;
+  Operand t;
+  stored_operand(sum, base, s);
+  typed_operand(text, t);
+  const bool long_exponent = !t.zero && text.exponent_length > exponent_digits_taken;
+  std::int64_t top = s.zero ? t.top : t.zero ? s.top : std::max(s.top, t.top);
+  std::int64_t bottom = s.zero ? t.bottom : t.zero ? s.bottom : std::min(s.bottom, t.bottom);
+  if (!s.zero && !t.zero) {
+    // The typed number lies within the stored one's rounding: nowhere near
+    // an exponent too long to take, and the two spans overlap or nearly so.
+    const auto typed_span = static_cast<std::int64_t>(std::strlen(typed)) * 4;
+    const std::int64_t stored_span = s.top - s.bottom;
+    if (long_exponent || top - bottom > typed_span + stored_span + 16) {
+      return;
+    }
+  }
+  Writer writer = {.sink = sink, .context = context};
+  put(writer, "error: stored - typed = ");
+  // E = S - T: a sum of magnitudes where their signs differ (or one is 0),
+  // else the difference of the larger less the smaller.
+  bool negative = false;
+  const Operand* larger = &s;
+  const Operand* smaller = &t;
+  bool difference = false;
+  if (s.zero) {
+    negative = !t.negative;
+    larger = &t;
+    smaller = &s;
+  } else if (t.zero || s.negative != t.negative) {
+    negative = s.negative;
+  } else {
+    const int order = compare_magnitudes(s, t, top, bottom);
+    difference = true;
+    negative = order > 0 ? s.negative : !s.negative;
+    if (order < 0) {
+      larger = &t;
+      smaller = &s;
+    }
+    if (order == 0) {
+      put(writer, "0\n");
+      flush(writer);
+      return;
+    }
+  }
+  if (s.zero && t.zero) {
+    put(writer, "0\n");
+    flush(writer);
+    return;
+  }
+  if (negative) {
+    put(writer, '-');
+  }
+  Scientific out = {.writer = &writer, .base = base, .position = top + 1};
+  write_magnitude(out, *larger, *smaller, difference, top, bottom);
+  put_exponent(out, long_exponent ? &text : nullptr);
+  put(writer, '\n');
+  flush(writer);
+}
+
+void write_exact_decimal(const ExactBinary& value) {
+  exact_decimal_text(value, write_to_output, nullptr);
+}
+
+void write_conversion_error(const ExactBinary& stored, const char* typed) {
+  conversion_error_text(stored, typed, write_to_output, nullptr);
+}
