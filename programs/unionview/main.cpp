@@ -5,12 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "command_line.hpp"
 #include "float_format.hpp"
 #include "float_lines.hpp"
 #include "floating_operand.hpp"
 #include "line.hpp"
+#include "long_double.hpp"
 #include "output.hpp"
 
 union IntOrDouble {
@@ -25,11 +27,18 @@ union IntOrFloat {
   float float_value;
 };
 
+// With --long-double: 16, 12 or 8 bytes, in the machine's own format.
+union IntOrLongDouble {
+  std::int32_t int_value;
+  long double long_double_value;
+};
+
 // The readings show the machine's own layout: the integer covers the first
 // four bytes, which hold the low half of the double's pattern where the least
 // significant byte comes first, and the high half where the most significant
 // one does.
 static_assert(sizeof(IntOrDouble) == 8 && sizeof(IntOrFloat) == 4);
+static_assert(sizeof(IntOrLongDouble) == long_double_bytes);
 static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
 
@@ -39,39 +48,52 @@ namespace {
 // is undefined in C++, so each reading copies the storage's own bytes.
 struct StoreReadings {
   std::int32_t integer = 0;
-  // The floating member, a float widened, as printf's %f takes it.
-  double floating = 0;
-  // The floating member's bits, copied as an unsigned integer of its size,
-  // whose byte order is the floating type's on every target here, rather
-  // than through a floating-point register, which on x87 would quiet a
-  // signalling NaN.
-  std::uint64_t pattern = 0;
+  // The floating member, as printf's %Lf takes it: a float or a double
+  // widens exactly.
+  long double floating = 0;
+  // The floating member's bits, copied as integers rather than through a
+  // floating-point register, which on x87 would quiet a signalling NaN.
+  WidePattern pattern;
   // The storage's bytes in address order: size of them.
-  std::array<unsigned char, 8> bytes{};
+  std::array<unsigned char, 16> bytes{};
   std::size_t size = 0;
 };
 
-StoreReadings readings_of(const IntOrDouble& storage) {
+// The storage's bytes, then the readings made from them.
+template <typename Storage>
+StoreReadings bytes_of(const Storage& storage) {
+  static_assert(sizeof storage <= sizeof StoreReadings{}.bytes);
   StoreReadings readings;
-  std::memcpy(&readings.integer, &storage, sizeof readings.integer);
-  std::memcpy(&readings.floating, &storage, sizeof readings.floating);
-  std::memcpy(&readings.pattern, &storage, sizeof readings.pattern);
   std::memcpy(readings.bytes.data(), &storage, sizeof storage);
   readings.size = sizeof storage;
+  std::memcpy(&readings.integer, readings.bytes.data(), sizeof readings.integer);
+  return readings;
+}
+
+StoreReadings readings_of(const IntOrDouble& storage) {
+  StoreReadings readings = bytes_of(storage);
+  double floating = 0;
+  std::memcpy(&floating, readings.bytes.data(), sizeof floating);
+  readings.floating = floating;
+  std::memcpy(&readings.pattern.low, readings.bytes.data(), sizeof readings.pattern.low);
   return readings;
 }
 
 StoreReadings readings_of(const IntOrFloat& storage) {
-  StoreReadings readings;
-  std::memcpy(&readings.integer, &storage, sizeof readings.integer);
+  StoreReadings readings = bytes_of(storage);
   float floating = 0;
-  std::memcpy(&floating, &storage, sizeof floating);
+  std::memcpy(&floating, readings.bytes.data(), sizeof floating);
   readings.floating = floating;
   std::uint32_t pattern = 0;
-  std::memcpy(&pattern, &storage, sizeof pattern);
-  readings.pattern = pattern;
-  std::memcpy(readings.bytes.data(), &storage, sizeof storage);
-  readings.size = sizeof storage;
+  std::memcpy(&pattern, readings.bytes.data(), sizeof pattern);
+  readings.pattern.low = pattern;
+  return readings;
+}
+
+StoreReadings readings_of(const IntOrLongDouble& storage) {
+  StoreReadings readings = bytes_of(storage);
+  std::memcpy(&readings.floating, readings.bytes.data(), sizeof readings.floating);
+  readings.pattern = long_double_pattern(readings.bytes.data());
   return readings;
 }
 
@@ -94,10 +116,17 @@ struct Details {
   bool exact = false;
 };
 
+// typed: the number that the user typed for the floating store, or nullptr.
 void write_store(const char* member, const StoreReadings& readings, const FloatFormat& format,
-                 const Details& details) {
-  write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%f\n",
-                  member, readings.integer, format.type_name, readings.floating);
+                 const Details& details, const char* typed) {
+  if (&format == &long_double_format) {
+    write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%Lf\n",
+                    member, readings.integer, format.type_name, readings.floating);
+  } else {
+    write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%f\n",
+                    member, readings.integer, format.type_name,
+                    static_cast<double>(readings.floating));
+  }
   if (details.bytes) {
     write_bytes(readings);
   }
@@ -105,50 +134,144 @@ void write_store(const char* member, const StoreReadings& readings, const FloatF
     write_fields(readings.pattern, format);
   }
   if (details.exact) {
-    write_exact(readings.pattern, format);
+    write_exact(readings.pattern, format, typed);
   }
 }
 
-// The two values that are stored in turn.
+// The floating value to store: a number, or with --pattern the member's
+// bits, which are copied into the storage as they are, so that no
+// floating-point register can quiet a signalling NaN or mend an x87
+// encoding on the way.
+template <typename Floating>
+struct FloatingStore {
+  Floating number = 0;
+  std::optional<WidePattern> pattern;
+  // The operand as typed, for the error line; nullptr for a built-in value
+  // or a pattern.
+  const char* typed = nullptr;
+};
+
 template <typename Floating>
 struct Stores {
   std::int32_t integer;
-  Floating floating;
+  FloatingStore<Floating> floating;
 };
 
-void show_double_union(const Stores<double>& stores, const Details& details) {
-  // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
-  // zero when the integer alone has been stored.
-  IntOrDouble value{.double_value = 0.0};
-  value.int_value = stores.integer;
-  write_store("integer", readings_of(value), binary64, details);
-  write_char('\n');
-  value.double_value = stores.floating;
-  write_store("floating", readings_of(value), binary64, details);
+// Puts the pattern's bytes into the storage: a float's or a double's as the
+// unsigned integer of its size, whose byte order is the floating type's on
+// every machine here.
+void store_pattern(IntOrFloat& storage, const WidePattern& pattern) {
+  const auto bits = static_cast<std::uint32_t>(pattern.low);
+  std::memcpy(&storage, &bits, sizeof bits);
 }
 
-void show_float_union(const Stores<float>& stores, const Details& details) {
-  IntOrFloat value{.float_value = 0.0F};
+void store_pattern(IntOrDouble& storage, const WidePattern& pattern) {
+  std::memcpy(&storage, &pattern.low, sizeof pattern.low);
+}
+
+void store_pattern(IntOrLongDouble& storage, const WidePattern& pattern) {
+  unsigned char bytes[long_double_bytes];
+  store_long_double_pattern(pattern, bytes);
+  std::memcpy(&storage, bytes, sizeof bytes);
+}
+
+void store_number(IntOrFloat& storage, float number) { storage.float_value = number; }
+void store_number(IntOrDouble& storage, double number) { storage.double_value = number; }
+void store_number(IntOrLongDouble& storage, long double number) {
+  storage.long_double_value = number;
+}
+
+// Each store writes into storage cleared whole first, so that the bytes the
+// store leaves alone (those that only the floating member covers, after the
+// integer's store; the x87's padding) read 0 on every machine. A long
+// double's store may copy the padding of wherever the value was: those bytes
+// are cleared again.
+template <typename Storage, typename Floating>
+void show_union(const Stores<Floating>& stores, const FloatFormat& format, const Details& details) {
+  Storage value;
+  std::memset(&value, 0, sizeof value);
   value.int_value = stores.integer;
-  write_store("integer", readings_of(value), binary32, details);
+  write_store("integer", readings_of(value), format, details, nullptr);
   write_char('\n');
-  value.float_value = stores.floating;
-  write_store("floating", readings_of(value), binary32, details);
+  std::memset(&value, 0, sizeof value);
+  if (stores.floating.pattern) {
+    store_pattern(value, *stores.floating.pattern);
+  } else {
+    store_number(value, stores.floating.number);
+    if constexpr (std::is_same_v<Storage, IntOrLongDouble> && long_double_format.value_bits == 80) {
+      auto* bytes = reinterpret_cast<unsigned char*>(&value);
+      std::memset(bytes + 10, 0, sizeof value - 10);
+    }
+  }
+  write_store("floating", readings_of(value), format, details, stores.floating.typed);
 }
 
 // The program's own options, in the order of their table.
-enum : std::size_t { bytes_option, exact_option, fields_option, float_option };
+enum : std::size_t {
+  bytes_option,
+  exact_option,
+  fields_option,
+  float_option,
+  long_double_option,
+  pattern_option
+};
 
-constexpr std::array<ProgramOption, 4> unionview_options = {{
+constexpr std::array<ProgramOption, 6> unionview_options = {{
     {"bytes", nullptr, "after each store, show the storage's bytes in address order\n"},
     {"exact", nullptr,
-     "after each store, show the floating member's exact value and\n"
-     "                 the spacing of its type there (its ulp)\n"},
+     "after each store, show the floating member's exact value, the\n"
+     "                 spacing of its type there (its ulp), its pattern in\n"
+     "                 hexadecimal, its shortest decimal and its neighbours,\n"
+     "                 and the error of the number typed\n"},
     {"fields", nullptr,
      "after each store, show the floating member's sign, exponent\n"
      "                 and fraction, and the value that they make\n"},
     {"float", nullptr, "hold a float, not a double: FLOAT takes DOUBLE's place\n"},
+    {"long-double", nullptr,
+     "hold a long double, not a double: LONG-DOUBLE takes DOUBLE's\n"
+     "                 place\n"},
+    {"pattern", nullptr,
+     "take the floating operand as the member's bit pattern, written\n"
+     "                 as --exact's hex line writes it\n"},
 }};
+
+// The floating operand, read as the type's number or, with --pattern, as
+// its pattern; the built-in value when it is left out.
+template <typename Floating>
+std::optional<FloatingStore<Floating>> floating_store(
+    const char* operand, bool pattern, const FloatFormat& format, Floating built_in,
+    std::optional<Floating> (*read)(const char*, const char*)) {
+  FloatingStore<Floating> store;
+  if (operand == nullptr) {
+    store.number = built_in;
+    return store;
+  }
+  if (pattern) {
+    store.pattern = pattern_operand_value("unionview", operand, format);
+    return store.pattern ? std::optional(store) : std::nullopt;
+  }
+  const std::optional<Floating> number = read("unionview", operand);
+  if (!number) {
+    return std::nullopt;
+  }
+  store.number = *number;
+  store.typed = operand;
+  return store;
+}
+
+template <typename Storage, typename Floating>
+int run_union(std::optional<std::int64_t> integer, const char* operand, bool pattern,
+              const FloatFormat& format, Floating built_in,
+              std::optional<Floating> (*read)(const char*, const char*), const Details& details) {
+  const auto floating = floating_store(operand, pattern, format, built_in, read);
+  if (!integer || !floating) {
+    return EXIT_FAILURE;
+  }
+  show_union<Storage>(
+      Stores<Floating>{.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
+      format, details);
+  return EXIT_SUCCESS;
+}
 
 }  // namespace
 
@@ -156,7 +279,9 @@ int main(int argc, char** argv) {
   const ProgramHelp help = {
       .name = "unionview",
       .synopsis =
-          "[OPTION]... [INTEGER [DOUBLE]]\n  or:  unionview --float [OPTION]... [INTEGER [FLOAT]]",
+          "[OPTION]... [INTEGER [DOUBLE]]\n"
+          "  or:  unionview --float [OPTION]... [INTEGER [FLOAT]]\n"
+          "  or:  unionview --long-double [OPTION]... [INTEGER [LONG-DOUBLE]]",
       .description =
           "Store an integer, then a double, in one union and print both readings of the\n"
           "shared storage after each store: 11 lines. After the double is stored, the\n"
@@ -164,26 +289,53 @@ int main(int argc, char** argv) {
           "i386), and 1079574528, the double's high half, where the most significant\n"
           "byte comes first (s390x). With --float the union holds a 32-bit float, which\n"
           "the integer covers whole: after 100.0f is stored it reads 1120403456\n"
-          "(0x42C80000) on every machine.\n",
+          "(0x42C80000) on every machine. With --long-double it holds a long double,\n"
+          "whose format is the machine's: the x87's 80-bit extended format (x86-64,\n"
+          "i386, Windows), IEEE 754's binary128 (arm64, s390x, riscv64, mips64el,\n"
+          "WebAssembly), IBM's double-double (ppc64el), or a double's (armhf).\n",
       .details =
           "INTEGER (100 when left out) is a signed 32-bit integer, -2147483648 to\n"
           "2147483647, written as an integer literal (-1, 0x7FFFFFFF, 0b101). DOUBLE\n"
           "(100.0 when left out) is a floating-point number as strtod reads it in the C\n"
           "locale: 2.5, -1e-300, 0x1p-3, inf, -inf, nan; FLOAT (100.0f when left out)\n"
-          "is one as strtof reads it. Either is refused with a message when it is not\n"
-          "such a number or is too large for its type.\n"
+          "is one as strtof reads it, LONG-DOUBLE (100.0L) one as strtold does. A\n"
+          "hexadecimal literal (0x1.8p3) is read by the program itself, exactly: to the\n"
+          "nearest value, ties to even, among the subnormal numbers too, so that it\n"
+          "stores the same bits on every machine of its format, whatever its C library.\n"
+          "Each is refused with a message when it is not such a number or is too large\n"
+          "for its type.\n"
+          "\n"
+          "With --pattern, FLOAT, DOUBLE or LONG-DOUBLE is the member's bit pattern,\n"
+          "written as --exact's hex line writes it: 0x and one hexadecimal digit per\n"
+          "four bits, the most significant first (8 for a float, 16 for a double, 20 for\n"
+          "the x87's format, 32 for binary128 and for a double-double, whose high double\n"
+          "comes first). So any encoding can be stored: signalling NaNs, and the x87's\n"
+          "encodings that no number reads as.\n"
           "\n"
           "With --fields, two lines follow each store's readings (after its bytes with\n"
           "--bytes): the sign bit, the exponent bits (11 for a double, 8 for a float)\n"
           "and the fraction bits (52 or 23), and the class (normal, subnormal, zero,\n"
           "infinity or NaN) with the value that the fields make, the significand written\n"
           "with %.17g (%.9g for a float). After the integer 100 is stored, the double is\n"
-          "a subnormal number, which is why it reads 0.000000.\n"
+          "a subnormal number, which is why it reads 0.000000. A long double's lines\n"
+          "name its format first, then give each field a line: the x87's integer bit and\n"
+          "padding bytes too, and a double-double's two doubles each. The x87 refuses an\n"
+          "unnormal, a pseudo-infinity and a pseudo-NaN as invalid operands, and reads a\n"
+          "pseudo-denormal as a denormal. A NaN is quiet where its fraction's top bit is\n"
+          "1, as IEEE 754-2008 recommends, except on MIPS's legacy encoding (mips64el),\n"
+          "where that bit is 0 in a quiet NaN.\n"
           "\n"
-          "With --exact, two more lines follow: the floating member's value in decimal,\n"
-          "every digit of it (0.1 is stored as 0.1000000000000000055511151231257827...),\n"
-          "and the spacing of its type there, 2^K, the weight of the fraction's last\n"
-          "bit. An infinity or a NaN has one line instead: it is not a finite number.\n"
+          "With --exact, more lines follow: the floating member's value in decimal,\n"
+          "every digit of it (0.1 is stored as 0.1000000000000000055511151231257827...);\n"
+          "the spacing of its type there, 2^K, the weight of the fraction's last bit,\n"
+          "which is the distance to the next value away from zero (at the largest finite\n"
+          "value, where that next one is infinity, the distance to the one below it; a\n"
+          "double-double's values are not evenly spaced, and it gives its low double's);\n"
+          "the pattern in hexadecimal, which --pattern takes back; the shortest decimal\n"
+          "that reads back to the same value (%.Ng with the least N); the neighbours\n"
+          "below and above it; and where a number was typed, the error of storing it,\n"
+          "stored - typed, exactly: in decimal for a decimal number, in hexadecimal for\n"
+          "a hexadecimal one. An infinity or a NaN has no digits, only its hex line.\n"
           "\n"
           "In C++, reading a union member other than the one written last is undefined\n"
           "behaviour. C defines it as the stored bytes read as the other type, but once\n"
@@ -192,6 +344,8 @@ int main(int argc, char** argv) {
           "gcc and clang keep the bytes that were there. So the program reads the\n"
           "storage's bytes with std::memcpy, which is what std::bit_cast does for two\n"
           "types of the same size, and its readings are what gcc and clang show in C.\n"
+          "Before each store it clears the whole storage, so that the bytes which the\n"
+          "store leaves alone, the x87's padding among them, read 00.\n"
           "\n"
           "Examples:\n"
           "  unionview --bytes\n"
@@ -200,7 +354,9 @@ int main(int argc, char** argv) {
           "  unionview --fields 0 0.1\n"
           "  unionview --float --fields\n"
           "  unionview --exact 0 0.1\n"
-          "  unionview --float --exact 0 16777217\n",
+          "  unionview --float --exact 0 16777217\n"
+          "  unionview --long-double --fields --exact 0 0.1\n"
+          "  unionview --fields --pattern 0 0x7FF0000000000001\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",
       .options = unionview_options,
@@ -212,29 +368,33 @@ int main(int argc, char** argv) {
   if (command_line.status != run_program) {
     return command_line.status;
   }
+  const auto& given = command_line.given;
+  if (given[float_option] != nullptr && given[long_double_option] != nullptr) {
+    write_message("unionview: --float and --long-double cannot be given together\n");
+    return usage_error("unionview");
+  }
   const auto& operands = command_line.operands;
   const std::optional<std::int64_t> integer =
       operands.empty() ? 100
                        : ranged_operand_value("unionview", operands[0], {INT32_MIN, INT32_MAX});
-  const Details details = {.bytes = command_line.given[bytes_option] != nullptr,
-                           .fields = command_line.given[fields_option] != nullptr,
-                           .exact = command_line.given[exact_option] != nullptr};
-  if (command_line.given[float_option] != nullptr) {
-    const std::optional<float> floating =
-        operands.size() < 2 ? 100.0F : float_operand_value("unionview", operands[1]);
-    if (!integer || !floating) {
-      return EXIT_FAILURE;
-    }
-    show_float_union({.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
-                     details);
+  const char* floating = operands.size() < 2 ? nullptr : operands[1];
+  const bool pattern = given[pattern_option] != nullptr;
+  const Details details = {.bytes = given[bytes_option] != nullptr,
+                           .fields = given[fields_option] != nullptr,
+                           .exact = given[exact_option] != nullptr};
+  int status = EXIT_SUCCESS;
+  if (given[float_option] != nullptr) {
+    status = run_union<IntOrFloat>(integer, floating, pattern, binary32, 100.0F,
+                                   float_operand_value, details);
+  } else if (given[long_double_option] != nullptr) {
+    status = run_union<IntOrLongDouble>(integer, floating, pattern, long_double_format, 100.0L,
+                                        long_double_operand_value, details);
   } else {
-    const std::optional<double> floating =
-        operands.size() < 2 ? 100.0 : double_operand_value("unionview", operands[1]);
-    if (!integer || !floating) {
-      return EXIT_FAILURE;
-    }
-    show_double_union({.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
-                      details);
+    status = run_union<IntOrDouble>(integer, floating, pattern, binary64, 100.0,
+                                    double_operand_value, details);
+  }
+  if (status != EXIT_SUCCESS) {
+    return status;
   }
   return finish_output("unionview");
 }
