@@ -825,11 +825,14 @@ void conversion_error_text(const ExactBinary& stored, const char* typed, TextSin
   std::int64_t top = s.zero ? t.top : t.zero ? s.top : std::max(s.top, t.top);
   std::int64_t bottom = s.zero ? t.bottom : t.zero ? s.bottom : std::min(s.bottom, t.bottom);
   if (!s.zero && !t.zero) {
-    // The typed number lies within the stored one's rounding: nowhere near
-    // an exponent too long to take, and the two spans overlap or nearly so.
+    // A stored number that a reader made of the typed one lies near it:
+    // nowhere near an exponent too long to take. The line is written
+    // whatever a reader got wrong, as long as it stays as long as the
+    // longest exact value and the typed text together.
     const auto typed_span = static_cast<std::int64_t>(std::strlen(typed)) * 4;
     const std::int64_t stored_span = s.top - s.bottom;
-    if (long_exponent || top - bottom > typed_span + stored_span + 16) {
+    if (long_exponent ||
+        top - bottom > typed_span + stored_span + most_term_exponent - least_term_exponent) {
       return;
     }
   }

@@ -51,9 +51,9 @@ void exact_decimal_text(const ExactBinary& value, TextSink sink, void* context);
 // two digits, as %e writes it: "5.5511151231257827021181583404541015625e-18",
 // "-1e-50"; for a hexadecimal one, normalized as glibc's %a writes it, every
 // digit: "0x1p-150", "-0x1.8p-152". Typed may have any number of digits and
-// any exponent. Text that is not such a number, or a typed number whose
-// exponent no finite value of these types comes near while stored is not 0,
-// gives no text at all.
+// any exponent. Text that is not such a number, or a stored number other
+// than 0 that lies further from the typed one than any two finite values of
+// these types (as with a typed exponent of 19 digits), gives no text at all.
 void conversion_error_text(const ExactBinary& stored, const char* typed, TextSink sink,
                            void* context);
 

@@ -282,6 +282,16 @@ TEST(ConversionError, KnownLines) {
   EXPECT_EQ(error_line(one_term(0x1p-1074), "0"), error_of(scientific_power_of_two(-1074)));
 }
 
+// A reader that got the number wrong still gets its exact error, here
+// ppc64el's strtold of 0x1p-1075 (2^-970); only a stored number further away
+// than any value is from another, which no line could hold, gets none.
+TEST(ConversionError, StoredFarFromTyped) {
+  EXPECT_EQ(error_line(one_term(0x1p-970), "0x1p-1075"),
+            error_of("0x1." + std::string(26, 'f') + "p-971"));
+  EXPECT_EQ(error_line(one_term(1), "1e-99999999999999999999"), "");
+  EXPECT_EQ(error_line(one_term(1), "1e-100000"), "");
+}
+
 TEST(ConversionError, TextThatIsNotANumberGivesNoText) {
   for (const char* typed : {"", "abc", "1e", "1e+", "0x", "0x.p1", ".", "-", "1.5x", " 1", "1 ",
                             "1p3", "inf", "nan", "0x1.8p"}) {

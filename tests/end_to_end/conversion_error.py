@@ -1,8 +1,10 @@
 """unionview --exact's error line: stored - typed, exactly, for a double, a
 float and the machine's long double, against a model of exact integer
-arithmetic written here: the stored value is the typed number rounded to the
-type's grid (to nearest, ties to even, subnormals included), or, for a
-double-double, whose values lie on no grid, the two doubles of its hex line."""
+arithmetic written here. The stored value must be the typed number rounded
+to the type's grid (to nearest, ties to even, subnormals included); a
+double-double's values lie on no grid: one read from a hexadecimal literal
+must be the nearest double plus the nearest double to what remains, and one
+read from a decimal (by the C library's strtold) is taken from its hex line."""
 
 import fractions
 import random
@@ -100,13 +102,25 @@ def value_of(negative, m, base, x):
 
 
 def rounded(typed, grid):
-    """The value of the grid nearest to the typed number, ties to the even
-    significand; None past the largest finite value. A number below 2^(least
-    - 1), half the smallest subnormal, is 0 before its exponent is used."""
+    """What the type makes of the typed number: the value of the grid nearest
+    to it, ties to the even significand; None past the largest finite value.
+    A number below 2^(least - 1), half the smallest subnormal, is 0 before
+    its exponent is used. A double-double read from a hexadecimal literal is
+    the nearest double and the nearest double to what remains; from a
+    decimal, None: the C library's strtold reads those."""
     negative, m, base, x = parsed(typed)
     if m == 0 or m.bit_length() + x * (base.bit_length() - 1) < grid.least - 1:
         return fractions.Fraction(0)
     value = value_of(negative, m, base, x)
+    if grid.precision is None:
+        if base == 10:
+            return None
+        high = nearest(value, DOUBLE)
+        return None if high is None else high + nearest(value - high, DOUBLE)
+    return nearest(value, grid)
+
+
+def nearest(value, grid):
     magnitude = abs(value)
     if magnitude == 0:
         return fractions.Fraction(0)
@@ -230,8 +244,9 @@ class ConversionError(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
                 output = result.stdout.decode("ascii")
                 stored = grid.decode(hex_pattern(output))
-                if grid.precision is not None:
-                    self.assertEqual(stored, rounded(typed, grid))
+                model = rounded(typed, grid)
+                if model is not None:
+                    self.assertEqual(stored, model)
                 self.assertTrue(output.endswith("\n" + error_line(stored, typed)),
                                 output[output.rfind("\n", 0, -1) + 1:][:300])
 
