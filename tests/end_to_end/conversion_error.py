@@ -233,9 +233,9 @@ class ConversionError(unittest.TestCase):
         cls.grids = [DOUBLE, FLOAT, long_double()]
 
     def check(self, grid, typed_numbers):
-        """Runs unionview --exact 0 TYPED for each, side by side; the stored
-        value must be the model's rounding (where there is a grid), and the
-        last line the model's error line."""
+        """Runs unionview --exact 0 TYPED for each, side by side: the last
+        line must be the model's error line for the value stored, and that
+        value the model's reading where it has one."""
         results = run_all([("unionview", [*grid.options, "--exact", "0", typed])
                            for typed in typed_numbers])
         for typed, result in zip(typed_numbers, results):
@@ -244,11 +244,11 @@ class ConversionError(unittest.TestCase):
                 self.assertEqual(result.returncode, 0)
                 output = result.stdout.decode("ascii")
                 stored = grid.decode(hex_pattern(output))
-                model = rounded(typed, grid)
-                if model is not None:
-                    self.assertEqual(stored, model)
                 self.assertTrue(output.endswith("\n" + error_line(stored, typed)),
                                 output[output.rfind("\n", 0, -1) + 1:][:300])
+                model = rounded(typed, grid)
+                if model is not None:
+                    self.assertEqual(stored, model, "the stored value")
 
     def test_known_errors(self):
         # Written out, not from the model: what it must agree with.
