@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "output.hpp"
@@ -18,14 +19,14 @@ struct Writer {
   std::size_t length = 0;
 };
 
-void flush(Writer& writer) {
+[[gnu::noinline]] void flush(Writer& writer) {
   if (writer.length != 0) {
     writer.sink(writer.context, writer.buffer.data(), writer.length);
     writer.length = 0;
   }
 }
 
-void put(Writer& writer, char c) {
+[[gnu::noinline]] void put(Writer& writer, char c) {
   if (writer.length == writer.buffer.size()) {
     flush(writer);
   }
@@ -47,24 +48,23 @@ void put_repeated(Writer& writer, char c, std::uint64_t count) {
 // The number in decimal, at least min_digits digits, zeros in front.
 void put_unsigned(Writer& writer, std::uint64_t value, int min_digits) {
   std::array<char, 24> digits{};
-  int length = 0;
-  do {
-    digits[static_cast<std::size_t>(length++)] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0 || length < min_digits);
-  while (length > 0) {
-    put(writer, digits[static_cast<std::size_t>(--length)]);
-  }
+  std::snprintf(digits.data(), digits.size(), "%0*llu", min_digits,
+                static_cast<unsigned long long>(value));
+  put(writer, digits.data());
 }
 
 // ---- Unsigned integers of fixed capacity, in 32-bit limbs, the least
 // significant first: limb products fit in 64 bits on every machine.
 
 constexpr std::size_t limb_bits = 32;
-// Two terms' bits, the higher at most at 2^most_term_exponent and the lower
-// from 2^least_term_exponent up, and a few limbs for carries and shifts.
+// The two terms' bits, the higher at most at 2^most_term_exponent and the
+// lower from 2^least_term_exponent up, times 5^-least_term_exponent (each 5
+// less than 2.33 bits), and a few limbs for carries.
 constexpr std::size_t limb_capacity =
-    static_cast<std::size_t>(most_term_exponent - least_term_exponent) / limb_bits + 8;
+    static_cast<std::size_t>(most_term_exponent - least_term_exponent -
+                             least_term_exponent * 233 / 100) /
+        limb_bits +
+    8;
 
 struct Big {
   std::array<std::uint32_t, limb_capacity> limbs{};
@@ -86,22 +86,42 @@ void clear(Big& number) {
 
 bool is_zero(const Big& number) { return number.size == 0; }
 
-// The significand times 2^shift; shift keeps it within the capacity.
-void set_shifted(Big& number, const WidePattern& significand, std::size_t shift) {
-  clear(number);
-  const std::array<std::uint32_t, 4> parts = {static_cast<std::uint32_t>(significand.low),
-                                              static_cast<std::uint32_t>(significand.low >> 32U),
-                                              static_cast<std::uint32_t>(significand.high),
-                                              static_cast<std::uint32_t>(significand.high >> 32U)};
-  const std::size_t offset = shift / limb_bits;
-  const auto bit = static_cast<unsigned>(shift % limb_bits);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::uint64_t moved = static_cast<std::uint64_t>(parts[i]) << bit;
-    number.limbs[offset + i] |= static_cast<std::uint32_t>(moved);
-    number.limbs[offset + i + 1] |= static_cast<std::uint32_t>(moved >> 32U);
+// number * factor.
+void multiply(Big& number, std::uint32_t factor) {
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < number.size; ++i) {
+    carry += static_cast<std::uint64_t>(number.limbs[i]) * factor;
+    number.limbs[i] = static_cast<std::uint32_t>(carry);
+    carry >>= 32U;
   }
-  number.size = offset + parts.size() + 1;
+  if (carry != 0) {
+    number.limbs[number.size++] = static_cast<std::uint32_t>(carry);
+  }
+}
+
+// number * base^count, at most 2^31 or 5^13 at a time.
+void multiply_by_power(Big& number, std::uint32_t base, int count) {
+  while (count > 0) {
+    const int step = std::min(count, base == 2 ? 31 : 13);
+    std::uint32_t factor = 1;
+    for (int i = 0; i < step; ++i) {
+      factor *= base;
+    }
+    multiply(number, factor);
+    count -= step;
+  }
+}
+
+// The significand times 2^shift; shift keeps it within the capacity.
+void set_shifted(Big& number, const WidePattern& significand, int shift) {
+  clear(number);
+  number.limbs[0] = static_cast<std::uint32_t>(significand.low);
+  number.limbs[1] = static_cast<std::uint32_t>(significand.low >> 32U);
+  number.limbs[2] = static_cast<std::uint32_t>(significand.high);
+  number.limbs[3] = static_cast<std::uint32_t>(significand.high >> 32U);
+  number.size = 4;
   trim(number);
+  multiply_by_power(number, 2, shift);
 }
 
 int compare(const Big& a, const Big& b) {
@@ -185,7 +205,6 @@ struct Binary {
 struct Scratch {
   Big first;
   Big second;
-  Big fraction;
 };
 Scratch scratch;
 
@@ -220,7 +239,7 @@ bool sum_of_terms(const ExactBinary& value, Binary& sum) {
     const BinaryTerm& term = value.terms[i];
     clear(*parts[i]);
     if (!is_zero(term.significand)) {
-      set_shifted(*parts[i], term.significand, static_cast<std::size_t>(term.exponent - least));
+      set_shifted(*parts[i], term.significand, term.exponent - least);
       negative[i] = term.negative;
     }
   }
@@ -248,141 +267,49 @@ bool sum_of_terms(const ExactBinary& value, Binary& sum) {
   return true;
 }
 
-// ---- Its decimal digits.
+// ---- Its decimal digits: magnitude * 2^exponent is, for a negative
+// exponent e, magnitude * 5^-e / 10^-e, the digits of an integer with the
+// point -e digits from its end.
 
-// 2^most_term_exponent has 4937 digits, a fraction of k bits exactly k; each
-// part gets a few more for the last group of nine.
-constexpr std::size_t integer_capacity = 4960;
-constexpr std::size_t fraction_capacity = static_cast<std::size_t>(-least_term_exponent) + 16;
+// As many digits as the largest product has, a few more for the last group
+// of nine.
+constexpr std::size_t digit_capacity = limb_capacity * limb_bits * 30103 / 100000 + 16;
 
 struct Decimal {
-  std::array<char, integer_capacity + fraction_capacity> digits{};
-  // The integer part, without leading zeros (none for 0), and the fraction
-  // part, without trailing zeros; both as characters.
-  const char* integer = nullptr;
-  std::size_t integer_length = 0;
-  const char* fraction = nullptr;
-  std::size_t fraction_length = 0;
+  std::array<char, digit_capacity> digits{};
+  // The digits as characters, without leading zeros: the last of them at
+  // 10^lowest, which is 10^0 for a whole number, else a digit that is not 0.
+  const char* first = nullptr;
+  std::size_t length = 0;
+  std::int64_t lowest = 0;
 };
 Decimal decimal;
 
-constexpr std::uint32_t billion = 1'000'000'000;
-
-// Nine digits of the group, at the place given.
-void put_group(char* place, std::uint32_t group) {
-  for (std::size_t i = 9; i > 0; --i) {
-    place[i - 1] = static_cast<char>('0' + group % 10);
-    group /= 10;
-  }
-}
-
-// The number's digits, written from the end of the integer part backwards.
-void integer_digits(Big& number) {
-  char* const end = decimal.digits.data() + integer_capacity;
+// The digits of a nonzero magnitude * 2^exponent, the magnitude consumed.
+void decimal_digits(Big& magnitude, int exponent) {
+  const bool whole = exponent >= 0;
+  multiply_by_power(magnitude, whole ? 2 : 5, whole ? exponent : -exponent);
+  constexpr std::uint32_t billion = 1'000'000'000;
+  char* const end = decimal.digits.data() + decimal.digits.size();
   char* start = end;
-  while (!is_zero(number)) {
-    start -= 9;
-    put_group(start, divide(number, billion));
+  while (!is_zero(magnitude)) {
+    std::uint32_t group = divide(magnitude, billion);
+    for (int i = 0; i < 9; ++i) {
+      *--start = static_cast<char>('0' + group % 10);
+      group /= 10;
+    }
   }
-  while (start != end && *start == '0') {
+  while (*start == '0') {
     ++start;
   }
-  decimal.integer = start;
-  decimal.integer_length = static_cast<std::size_t>(end - start);
-}
-
-// The k digits of fraction / 2^k, fraction < 2^k: each multiplication by 10^9
-// carries the next nine digits above bit k.
-void fraction_digits(Big& fraction, std::size_t k) {
-  char* const start = decimal.digits.data() + integer_capacity;
-  std::size_t written = 0;
-  // The limbs below low are 0: each multiplication adds nine zero bits at the
-  // bottom.
-  std::size_t low = 0;
-  while (written < k && !is_zero(fraction)) {
-    while (fraction.limbs[low] == 0) {
-      ++low;
-    }
-    std::uint64_t carry = 0;
-    for (std::size_t i = low; i < fraction.size; ++i) {
-      carry += static_cast<std::uint64_t>(fraction.limbs[i]) * billion;
-      fraction.limbs[i] = static_cast<std::uint32_t>(carry);
-      carry >>= 32U;
-    }
-    fraction.limbs[fraction.size] = static_cast<std::uint32_t>(carry);
-    fraction.size += 1;
-    // The group: bits k up, at most 30 of them, in at most two limbs.
-    const std::size_t at = k / limb_bits;
-    const auto bit = static_cast<unsigned>(k % limb_bits);
-    const std::uint64_t above =
-        (static_cast<std::uint64_t>(fraction.limbs[at + 1]) << 32U | fraction.limbs[at]) >> bit;
-    put_group(start + written, static_cast<std::uint32_t>(above));
-    written += 9;
-    for (std::size_t i = at + 1; i < fraction.size; ++i) {
-      fraction.limbs[i] = 0;
-    }
-    fraction.limbs[at] &= bit == 0 ? 0U : (std::uint32_t{1} << bit) - 1U;
-    fraction.size = at + 1;
-    trim(fraction);
+  decimal.first = start;
+  decimal.length = static_cast<std::size_t>(end - start);
+  decimal.lowest = whole ? 0 : exponent;
+  // A magnitude with low zero bits leaves zeros after the point.
+  while (decimal.lowest < 0 && decimal.first[decimal.length - 1] == '0') {
+    --decimal.length;
+    ++decimal.lowest;
   }
-  std::size_t length = std::min(written, k);
-  while (length > 0 && start[length - 1] == '0') {
-    --length;
-  }
-  decimal.fraction = start;
-  decimal.fraction_length = length;
-}
-
-// The digits of magnitude * 2^exponent, the magnitude consumed.
-void decimal_digits(Big& magnitude, int exponent) {
-  if (exponent >= 0) {
-    // Whole: the magnitude moved up by the exponent, within the capacity.
-    Big& whole = scratch.fraction;
-    clear(whole);
-    const auto offset = static_cast<std::size_t>(exponent) / limb_bits;
-    const auto bit = static_cast<unsigned>(static_cast<std::size_t>(exponent) % limb_bits);
-    for (std::size_t i = 0; i < magnitude.size; ++i) {
-      const std::uint64_t moved = static_cast<std::uint64_t>(magnitude.limbs[i]) << bit;
-      whole.limbs[offset + i] |= static_cast<std::uint32_t>(moved);
-      whole.limbs[offset + i + 1] |= static_cast<std::uint32_t>(moved >> 32U);
-    }
-    whole.size = offset + magnitude.size + 1;
-    trim(whole);
-    integer_digits(whole);
-    decimal.fraction = decimal.digits.data() + integer_capacity;
-    decimal.fraction_length = 0;
-    return;
-  }
-  // The bits below 2^0 make the fraction, those above the integer part.
-  const auto k = static_cast<std::size_t>(-static_cast<std::int64_t>(exponent));
-  Big& fraction = scratch.fraction;
-  clear(fraction);
-  const std::size_t at = k / limb_bits;
-  const auto bit = static_cast<unsigned>(k % limb_bits);
-  for (std::size_t i = 0; i < std::min(at + 1, magnitude.size); ++i) {
-    fraction.limbs[i] = magnitude.limbs[i];
-  }
-  if (at < magnitude.size) {
-    fraction.limbs[at] &= bit == 0 ? 0U : (std::uint32_t{1} << bit) - 1U;
-  }
-  fraction.size = std::min(at + 1, magnitude.size);
-  trim(fraction);
-  // The integer part: the magnitude moved down by k bits, in place.
-  std::size_t size = 0;
-  for (std::size_t i = at; i < magnitude.size; ++i) {
-    const std::uint64_t pair =
-        (i + 1 < magnitude.size ? static_cast<std::uint64_t>(magnitude.limbs[i + 1]) << 32U : 0U) |
-        magnitude.limbs[i];
-    magnitude.limbs[i - at] = static_cast<std::uint32_t>(pair >> bit);
-    size = i - at + 1;
-  }
-  for (std::size_t i = size; i < magnitude.size; ++i) {
-    magnitude.limbs[i] = 0;
-  }
-  magnitude.size = size;
-  trim(magnitude);
-  integer_digits(magnitude);
-  fraction_digits(fraction, k);
 }
 
 // ---- The typed operand.
@@ -475,14 +402,19 @@ unsigned typed_digit(const Typed& typed, std::size_t k) {
 constexpr std::size_t exponent_digits_taken = 18;
 constexpr std::int64_t eighteen_digits = 1'000'000'000'000'000'000;
 
+// Beyond any digit's position: an exponent of 18 digits and a text's length
+// in bits stay within 2^61.
+constexpr std::int64_t no_position = std::int64_t{1} << 61;
+
 struct Operand {
   // The base: 10, or 2 for hexadecimal (4 bits a digit).
   unsigned base = 10;
   bool zero = true;
   bool negative = false;
-  // The positions of the highest and the lowest digit that are not 0.
-  std::int64_t top = 0;
-  std::int64_t bottom = 0;
+  // The positions of the highest and the lowest digit that are not 0; for
+  // a zero, a range that holds none, beyond every other number's.
+  std::int64_t top = -no_position;
+  std::int64_t bottom = no_position;
   // For the stored number: its decimal digits or its bits.
   const Binary* binary = nullptr;
   // For the typed one: its text, and the exponent as a number; for a longer
@@ -492,7 +424,7 @@ struct Operand {
 };
 
 unsigned digit_at(const Operand& operand, std::int64_t position) {
-  if (operand.zero || position > operand.top || position < operand.bottom) {
+  if (position > operand.top || position < operand.bottom) {
     return 0;
   }
   if (operand.typed != nullptr) {
@@ -511,11 +443,9 @@ unsigned digit_at(const Operand& operand, std::int64_t position) {
   if (operand.base == 2) {
     return bit_of(*operand.binary->magnitude, position - operand.binary->exponent);
   }
-  if (position >= 0) {
-    return static_cast<unsigned>(
-        decimal.integer[decimal.integer_length - 1 - static_cast<std::size_t>(position)] - '0');
-  }
-  return static_cast<unsigned>(decimal.fraction[static_cast<std::size_t>(-position) - 1] - '0');
+  return static_cast<unsigned>(
+      decimal.first[decimal.length - 1 - static_cast<std::size_t>(position - decimal.lowest)] -
+      '0');
 }
 
 void stored_operand(const Binary& binary, unsigned base, Operand& stored) {
@@ -532,19 +462,12 @@ void stored_operand(const Binary& binary, unsigned base, Operand& stored) {
     return;
   }
   decimal_digits(*binary.magnitude, binary.exponent);
-  std::size_t first = 0;
-  while (decimal.integer_length == 0 && decimal.fraction[first] == '0') {
-    ++first;
+  stored.top = decimal.lowest + static_cast<std::int64_t>(decimal.length) - 1;
+  std::size_t zeros = 0;
+  while (decimal.first[decimal.length - 1 - zeros] == '0') {
+    ++zeros;
   }
-  stored.top = decimal.integer_length != 0 ? static_cast<std::int64_t>(decimal.integer_length) - 1
-                                           : -static_cast<std::int64_t>(first) - 1;
-  std::size_t last = decimal.integer_length;
-  while (decimal.fraction_length == 0 && decimal.integer[last - 1] == '0') {
-    --last;
-  }
-  stored.bottom = decimal.fraction_length != 0
-                      ? -static_cast<std::int64_t>(decimal.fraction_length)
-                      : static_cast<std::int64_t>(decimal.integer_length - last);
+  stored.bottom = decimal.lowest + static_cast<std::int64_t>(zeros);
 }
 
 void typed_operand(const Typed& typed, Operand& operand) {
@@ -591,6 +514,8 @@ void typed_operand(const Typed& typed, Operand& operand) {
 struct Scientific {
   Writer* writer;
   unsigned base;
+  // The sign, written before the first digit that is not 0.
+  bool negative;
   // The position of the next digit to come, and that of the first that is
   // not 0, which the exponent gives.
   std::int64_t position;
@@ -627,6 +552,9 @@ void emit(Scientific& out, unsigned digit) {
     }
     out.started = true;
     out.exponent = position;
+    if (out.negative) {
+      put(*out.writer, '-');
+    }
     // A binary number's first digit is its leading 1, %a's "0x1".
     if (out.base == 2) {
       put(*out.writer, "0x1");
@@ -653,36 +581,25 @@ void emit_repeated(Scientific& out, unsigned digit, std::uint64_t count) {
   }
 }
 
-// The decimal digits of text, length of them, plus one.
-void put_plus_one(Writer& writer, const char* text, std::size_t length) {
+// The decimal digits of text, length of them and no leading zeros, plus
+// carry (-1, 0 or 1): the digits that the carry passes through turn over.
+// Returns whether anything was written, which a 1 less one is not.
+bool put_adjusted(Writer& writer, const char* text, std::size_t length, int carry) {
   std::size_t last = length;
-  while (last > 0 && text[last - 1] == '9') {
-    --last;
-  }
-  if (last == 0) {
-    put(writer, '1');
-  } else {
-    for (std::size_t i = 0; i + 1 < last; ++i) {
-      put(writer, text[i]);
-    }
-    put(writer, static_cast<char>(text[last - 1] + 1));
-  }
-  put_repeated(writer, '0', length - last);
-}
-
-// Less one, for digits without leading zeros that make more than 1.
-void put_minus_one(Writer& writer, const char* text, std::size_t length) {
-  std::size_t last = length;
-  while (text[last - 1] == '0') {
+  const char passed = carry > 0 ? '9' : '0';
+  while (carry != 0 && last > 0 && text[last - 1] == passed) {
     --last;
   }
   for (std::size_t i = 0; i + 1 < last; ++i) {
     put(writer, text[i]);
   }
-  if (last > 1 || text[0] != '1') {
-    put(writer, static_cast<char>(text[last - 1] - 1));
+  const char digit = last == 0 ? '1' : static_cast<char>(text[last - 1] + carry);
+  const bool written = last > 1 || digit != '0';
+  if (written) {
+    put(writer, digit);
   }
-  put_repeated(writer, '9', length - last);
+  put_repeated(writer, carry > 0 ? '0' : '9', length - last);
+  return written || length > last;
 }
 
 // The exponent: that of the first digit, plus the typed exponent where it
@@ -710,41 +627,36 @@ void put_exponent(Scientific& out, const Typed* long_exponent) {
     low = low * 10 + (typed.exponent[i] - '0');
   }
   low += typed.exponent_negative ? -out.exponent : out.exponent;
-  if (low >= eighteen_digits) {
-    put_plus_one(writer, typed.exponent, high);
-    low -= eighteen_digits;
-  } else if (low < 0) {
-    low += eighteen_digits;
-    if (high == 1 && typed.exponent[0] == '1') {
-      put_unsigned(writer, static_cast<std::uint64_t>(low), 1);
-      return;
-    }
-    put_minus_one(writer, typed.exponent, high);
-  } else {
-    for (std::size_t i = 0; i < high; ++i) {
-      put(writer, typed.exponent[i]);
-    }
-  }
-  put_unsigned(writer, static_cast<std::uint64_t>(low), static_cast<int>(exponent_digits_taken));
+  const int carry = low >= eighteen_digits ? 1 : low < 0 ? -1 : 0;
+  low -= carry * eighteen_digits;
+  const bool before = put_adjusted(writer, typed.exponent, high, carry);
+  put_unsigned(writer, static_cast<std::uint64_t>(low),
+               before ? static_cast<int>(exponent_digits_taken) : 1);
 }
 
-// |larger| + |smaller|, or |larger| - |smaller| where larger is the greater:
-// each position's digit, the carries held back until the digits after show
-// where they go.
-void write_magnitude(Scientific& out, const Operand& larger, const Operand& smaller,
-                     bool difference, std::int64_t top, std::int64_t bottom) {
+// |a| + |b|, or the difference of the two: each position's digit, the
+// carries held back until the digits after show where they go. The first
+// digit of a difference that is not 0 tells which is the larger; where that
+// is b, the digits are b's less a's, and the sign turns.
+void write_magnitude(Scientific& out, const Operand& a, const Operand& b, bool difference,
+                     std::int64_t top, std::int64_t bottom) {
   const auto base = static_cast<int>(out.base);
   // The digit held, one place above the top to take a carry, and the run of
   // digits after it that a carry or a borrow would change: base - 1 for a
   // carry, 0 for a borrow.
   int held = 0;
   std::uint64_t run = 0;
+  int order = 0;
   const unsigned run_digit = difference ? 0U : out.base - 1U;
   const unsigned changed_run_digit = difference ? out.base - 1U : 0U;
   for (std::int64_t position = top; position >= bottom; --position) {
-    const int a = static_cast<int>(digit_at(larger, position));
-    const int b = static_cast<int>(digit_at(smaller, position));
-    const int digit = difference ? a - b : a + b;
+    const auto x = static_cast<int>(digit_at(a, position));
+    const auto y = static_cast<int>(digit_at(b, position));
+    if (order == 0 && x != y) {
+      order = x > y ? 1 : -1;
+      out.negative = out.negative != (difference && order < 0);
+    }
+    const int digit = difference ? (x - y) * order : x + y;
     if (digit == static_cast<int>(run_digit)) {
       ++run;
       continue;
@@ -760,17 +672,6 @@ void write_magnitude(Scientific& out, const Operand& larger, const Operand& smal
   if (out.base == 2 && out.nibble_bits != 0) {
     put_after_lead(out, out.nibble << (4U - out.nibble_bits));
   }
-}
-
-int compare_magnitudes(const Operand& a, const Operand& b, std::int64_t top, std::int64_t bottom) {
-  for (std::int64_t position = top; position >= bottom; --position) {
-    const unsigned x = digit_at(a, position);
-    const unsigned y = digit_at(b, position);
-    if (x != y) {
-      return x < y ? -1 : 1;
-    }
-  }
-  return 0;
 }
 
 void write_to_output(void* /*context*/, const char* text, std::size_t length) {
@@ -794,16 +695,21 @@ void exact_decimal_text(const ExactBinary& value, TextSink sink, void* context) 
     return;
   }
   decimal_digits(*sum.magnitude, sum.exponent);
-  if (decimal.integer_length == 0) {
+  // The digits before the point, or 0; then those after it, zeros first
+  // where the number has fewer digits than the fraction.
+  const auto after = static_cast<std::size_t>(-decimal.lowest);
+  const std::size_t before = decimal.length > after ? decimal.length - after : 0;
+  if (before == 0) {
     put(writer, '0');
   }
-  for (std::size_t i = 0; i < decimal.integer_length; ++i) {
-    put(writer, decimal.integer[i]);
+  for (std::size_t i = 0; i < before; ++i) {
+    put(writer, decimal.first[i]);
   }
-  if (decimal.fraction_length != 0) {
+  if (after != 0) {
     put(writer, '.');
-    for (std::size_t i = 0; i < decimal.fraction_length; ++i) {
-      put(writer, decimal.fraction[i]);
+    put_repeated(writer, '0', after - (decimal.length - before));
+    for (std::size_t i = before; i < decimal.length; ++i) {
+      put(writer, decimal.first[i]);
     }
   }
   flush(writer);
@@ -822,59 +728,29 @@ void conversion_error_text(const ExactBinary& stored, const char* typed, TextSin
   stored_operand(sum, base, s);
   typed_operand(text, t);
   const bool long_exponent = !t.zero && text.exponent_length > exponent_digits_taken;
-  std::int64_t top = s.zero ? t.top : t.zero ? s.top : std::max(s.top, t.top);
-  std::int64_t bottom = s.zero ? t.bottom : t.zero ? s.bottom : std::min(s.bottom, t.bottom);
-  if (!s.zero && !t.zero) {
-    // A stored number that a reader made of the typed one lies near it:
-    // nowhere near an exponent too long to take. The line is written
-    // whatever a reader got wrong, as long as it stays as long as the
-    // longest exact value and the typed text together.
-    const auto typed_span = static_cast<std::int64_t>(std::strlen(typed)) * 4;
-    const std::int64_t stored_span = s.top - s.bottom;
-    if (long_exponent ||
-        top - bottom > typed_span + stored_span + most_term_exponent - least_term_exponent) {
-      return;
-    }
+  const std::int64_t top = std::max(s.top, t.top);
+  const std::int64_t bottom = std::min(s.bottom, t.bottom);
+  // A stored number that a reader made of the typed one lies near it:
+  // nowhere near an exponent too long to take. The line is written whatever
+  // a reader got wrong, as long as it stays within the longest exact value
+  // and the typed text together.
+  const auto typed_span = static_cast<std::int64_t>(std::strlen(typed)) * 4;
+  if ((long_exponent && !s.zero) ||
+      top - bottom > typed_span + 2 * static_cast<std::int64_t>(digit_capacity)) {
+    return;
   }
   Writer writer = {.sink = sink, .context = context};
   put(writer, "error: stored - typed = ");
-  // E = S - T: a sum of magnitudes where their signs differ (or one is 0),
-  // else the difference of the larger less the smaller.
-  bool negative = false;
-  const Operand* larger = &s;
-  const Operand* smaller = &t;
-  bool difference = false;
-  if (s.zero) {
-    negative = !t.negative;
-    larger = &t;
-    smaller = &s;
-  } else if (t.zero || s.negative != t.negative) {
-    negative = s.negative;
+  // E = S - T: where their signs are alike, the difference of their
+  // magnitudes, of S's sign where |S| is the larger; else the sum, of S's
+  // sign. A zero counts as either.
+  Scientific out = {.writer = &writer, .base = base, .negative = s.negative, .position = top + 1};
+  write_magnitude(out, s, t, s.negative == t.negative, top, bottom);
+  if (out.started) {
+    put_exponent(out, long_exponent ? &text : nullptr);
   } else {
-    const int order = compare_magnitudes(s, t, top, bottom);
-    difference = true;
-    negative = order > 0 ? s.negative : !s.negative;
-    if (order < 0) {
-      larger = &t;
-      smaller = &s;
-    }
-    if (order == 0) {
-      put(writer, "0\n");
-      flush(writer);
-      return;
-    }
+    put(writer, '0');
   }
-  if (s.zero && t.zero) {
-    put(writer, "0\n");
-    flush(writer);
-    return;
-  }
-  if (negative) {
-    put(writer, '-');
-  }
-  Scientific out = {.writer = &writer, .base = base, .position = top + 1};
-  write_magnitude(out, *larger, *smaller, difference, top, bottom);
-  put_exponent(out, long_exponent ? &text : nullptr);
   put(writer, '\n');
   flush(writer);
 }
