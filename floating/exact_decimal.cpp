@@ -218,51 +218,44 @@ int bit_width(const WidePattern& pattern) {
 
 // The terms' sum, exactly; false where a term lies outside the range that
 // the scratch space holds.
+bool in_range(const BinaryTerm& term) {
+  return is_zero(term.significand) ||
+         (term.exponent >= least_term_exponent &&
+          term.exponent <= most_term_exponent - bit_width(term.significand));
+}
+
 bool sum_of_terms(const ExactBinary& value, Binary& sum) {
-  const std::size_t count = std::min<std::size_t>(value.count, value.terms.size());
-  int least = most_term_exponent;
-  for (std::size_t i = 0; i < count; ++i) {
-    const BinaryTerm& term = value.terms[i];
-    if (is_zero(term.significand)) {
-      continue;
-    }
-    if (term.exponent < least_term_exponent ||
-        term.exponent > most_term_exponent - bit_width(term.significand)) {
-      return false;
-    }
-    least = std::min(least, term.exponent);
+  const BinaryTerm& high = value.terms[0];
+  const BinaryTerm low = value.count > 1 ? value.terms[1] : BinaryTerm{};
+  if (!in_range(high) || !in_range(low)) {
+    return false;
   }
-  std::array<Big*, 2> parts = {&scratch.first, &scratch.second};
-  std::array<bool, 2> negative = {value.terms[0].negative, false};
-  clear(*parts[1]);
-  for (std::size_t i = 0; i < count; ++i) {
-    const BinaryTerm& term = value.terms[i];
-    clear(*parts[i]);
-    if (!is_zero(term.significand)) {
-      set_shifted(*parts[i], term.significand, term.exponent - least);
-      negative[i] = term.negative;
-    }
-  }
+  // Both at the lower exponent of the two that are not 0.
+  const int least = is_zero(low.significand)    ? high.exponent
+                    : is_zero(high.significand) ? low.exponent
+                                                : std::min(high.exponent, low.exponent);
+  Big& a = scratch.first;
+  Big& b = scratch.second;
+  set_shifted(a, high.significand, is_zero(high.significand) ? 0 : high.exponent - least);
+  set_shifted(b, low.significand, is_zero(low.significand) ? 0 : low.exponent - least);
   sum.exponent = least;
-  sum.negative = value.terms[0].negative;
-  sum.magnitude = parts[0];
-  if (is_zero(*parts[1])) {
+  sum.negative = high.negative;
+  sum.magnitude = &a;
+  if (is_zero(b)) {
     return true;
   }
-  if (is_zero(*parts[0]) || negative[0] == negative[1]) {
-    sum.negative = is_zero(*parts[0]) ? negative[1] : negative[0];
-    add(*parts[0], *parts[1]);
+  if (is_zero(a) || high.negative == low.negative) {
+    add(a, b);
+    sum.negative = low.negative;
     return true;
   }
-  // Opposite signs: the larger magnitude's sign, a zero keeping the high
-  // term's.
-  if (compare(*parts[0], *parts[1]) >= 0) {
-    subtract(*parts[0], *parts[1]);
-    sum.negative = negative[0];
+  // Opposite signs: the larger magnitude's, a zero keeping the high term's.
+  if (compare(a, b) < 0) {
+    subtract(b, a);
+    sum.magnitude = &b;
+    sum.negative = low.negative;
   } else {
-    subtract(*parts[1], *parts[0]);
-    sum.negative = negative[1];
-    sum.magnitude = parts[1];
+    subtract(a, b);
   }
   return true;
 }
@@ -318,71 +311,88 @@ struct Typed {
   bool negative = false;
   bool hexadecimal = false;
   // The digits: integer_digits of them, then the point if there is one, then
-  // fraction_digits more.
+  // fraction_digits more; the first and the last that are not 0, counted
+  // from the first digit, digits where there is none.
   const char* mantissa = nullptr;
   std::size_t integer_digits = 0;
   std::size_t fraction_digits = 0;
   bool point = false;
-  // The exponent's digits, leading zeros left out.
+  std::size_t first = 0;
+  std::size_t last = 0;
+  // The exponent's digits, leading zeros left out, and its value where it
+  // has at most exponent_digits_taken of them.
   bool exponent_negative = false;
   const char* exponent = nullptr;
   std::size_t exponent_length = 0;
+  std::int64_t exponent_value = 0;
 };
 
-bool is_digit(char c, bool hexadecimal) {
-  return (c >= '0' && c <= '9') ||
-         (hexadecimal && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+// Exponents of up to 18 digits are taken as numbers; longer ones, which only
+// a number that underflowed to 0 can have, are written from their text.
+constexpr std::size_t exponent_digits_taken = 18;
+constexpr std::int64_t eighteen_digits = 1'000'000'000'000'000'000;
+
+// The value of the digit in the base, or the base where it is none.
+unsigned digit_value(char c, unsigned base) {
+  const auto lower = static_cast<unsigned char>(c | 0x20);
+  const unsigned value = c >= '0' && c <= '9'           ? static_cast<unsigned>(c - '0')
+                         : lower >= 'a' && lower <= 'f' ? lower - 'a' + 10U
+                                                        : base;
+  return std::min(value, base);
 }
 
-unsigned digit_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return static_cast<unsigned>(c - '0');
-  }
-  return static_cast<unsigned>((c | 0x20) - 'a') + 10U;
-}
+bool is_sign(char c) { return c == '+' || c == '-'; }
 
 bool parse_typed(const char* text, Typed& typed) {
-  if (*text == '+' || *text == '-') {
-    typed.negative = *text == '-';
-    ++text;
-  }
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    typed.hexadecimal = true;
-    text += 2;
-  }
+  typed.negative = *text == '-';
+  text += is_sign(*text) ? 1 : 0;
+  typed.hexadecimal = text[0] == '0' && (text[1] | 0x20) == 'x';
+  text += typed.hexadecimal ? 2 : 0;
+  const unsigned base = typed.hexadecimal ? 16 : 10;
   typed.mantissa = text;
-  while (is_digit(*text, typed.hexadecimal)) {
-    ++typed.integer_digits;
-    ++text;
-  }
-  if (*text == '.') {
-    typed.point = true;
-    ++text;
-    while (is_digit(*text, typed.hexadecimal)) {
-      ++typed.fraction_digits;
-      ++text;
+  std::size_t count = 0;
+  bool nonzero = false;
+  for (;; ++text) {
+    if (*text == '.' && !typed.point) {
+      typed.point = true;
+      continue;
     }
+    const unsigned digit = digit_value(*text, base);
+    if (digit == base) {
+      break;
+    }
+    if (digit != 0) {
+      typed.first = nonzero ? typed.first : count;
+      typed.last = count;
+      nonzero = true;
+    }
+    ++(typed.point ? typed.fraction_digits : typed.integer_digits);
+    ++count;
   }
-  if (typed.integer_digits + typed.fraction_digits == 0) {
+  if (!nonzero) {
+    typed.first = count;
+  }
+  if (count == 0) {
     return false;
   }
-  const char mark = typed.hexadecimal ? 'p' : 'e';
-  if ((*text | 0x20) == mark) {
+  if ((*text | 0x20) == (typed.hexadecimal ? 'p' : 'e')) {
     ++text;
-    if (*text == '+' || *text == '-') {
-      typed.exponent_negative = *text == '-';
-      ++text;
-    }
-    if (!is_digit(*text, false)) {
+    typed.exponent_negative = *text == '-';
+    text += is_sign(*text) ? 1 : 0;
+    if (digit_value(*text, 10) == 10) {
       return false;
     }
     while (*text == '0') {
       ++text;
     }
     typed.exponent = text;
-    while (is_digit(*text, false)) {
-      ++typed.exponent_length;
-      ++text;
+    for (; digit_value(*text, 10) != 10; ++text) {
+      if (++typed.exponent_length <= exponent_digits_taken) {
+        typed.exponent_value = typed.exponent_value * 10 + (*text - '0');
+      }
+    }
+    if (typed.exponent_negative) {
+      typed.exponent_value = -typed.exponent_value;
     }
   }
   return *text == '\0';
@@ -391,16 +401,11 @@ bool parse_typed(const char* text, Typed& typed) {
 // The value of the mantissa's digit k, counted from the first.
 unsigned typed_digit(const Typed& typed, std::size_t k) {
   const std::size_t at = k < typed.integer_digits || !typed.point ? k : k + 1;
-  return digit_value(typed.mantissa[at]);
+  return digit_value(typed.mantissa[at], 16);
 }
 
 // ---- Numbers as digits of one base at integer positions: digit d at
 // position p is worth d * base^p.
-
-// Exponents of up to 18 digits are taken as numbers; longer ones, which only
-// a number that underflowed to 0 can have, are written from their text.
-constexpr std::size_t exponent_digits_taken = 18;
-constexpr std::int64_t eighteen_digits = 1'000'000'000'000'000'000;
 
 // Beyond any digit's position: an exponent of 18 digits and a text's length
 // in bits stay within 2^61.
@@ -409,7 +414,6 @@ constexpr std::int64_t no_position = std::int64_t{1} << 61;
 struct Operand {
   // The base: 10, or 2 for hexadecimal (4 bits a digit).
   unsigned base = 10;
-  bool zero = true;
   bool negative = false;
   // The positions of the highest and the lowest digit that are not 0; for
   // a zero, a range that holds none, beyond every other number's.
@@ -452,8 +456,7 @@ void stored_operand(const Binary& binary, unsigned base, Operand& stored) {
   stored.base = base;
   stored.binary = &binary;
   stored.negative = binary.negative;
-  stored.zero = is_zero(*binary.magnitude);
-  if (stored.zero) {
+  if (is_zero(*binary.magnitude)) {
     return;
   }
   if (base == 2) {
@@ -474,38 +477,22 @@ void typed_operand(const Typed& typed, Operand& operand) {
   operand.base = typed.hexadecimal ? 2 : 10;
   operand.typed = &typed;
   operand.negative = typed.negative;
-  const std::size_t digits = typed.integer_digits + typed.fraction_digits;
-  std::size_t first = 0;
-  while (first < digits && typed_digit(typed, first) == 0) {
-    ++first;
-  }
-  operand.zero = first == digits;
-  if (operand.zero) {
+  if (typed.first == typed.integer_digits + typed.fraction_digits) {
     return;
   }
-  std::size_t last = digits - 1;
-  while (typed_digit(typed, last) == 0) {
-    --last;
-  }
-  if (typed.exponent_length <= exponent_digits_taken) {
-    for (std::size_t i = 0; i < typed.exponent_length; ++i) {
-      operand.exponent = operand.exponent * 10 + (typed.exponent[i] - '0');
-    }
-    if (typed.exponent_negative) {
-      operand.exponent = -operand.exponent;
-    }
-  }
+  operand.exponent = typed.exponent_length <= exponent_digits_taken ? typed.exponent_value : 0;
   const auto last_integer = static_cast<std::int64_t>(typed.integer_digits) - 1;
-  const std::int64_t top_digit = last_integer - static_cast<std::int64_t>(first);
-  const std::int64_t bottom_digit = last_integer - static_cast<std::int64_t>(last);
+  const std::int64_t top_digit = last_integer - static_cast<std::int64_t>(typed.first);
+  const std::int64_t bottom_digit = last_integer - static_cast<std::int64_t>(typed.last);
   if (operand.base == 10) {
     operand.top = top_digit + operand.exponent;
     operand.bottom = bottom_digit + operand.exponent;
     return;
   }
   operand.top = top_digit * 4 + operand.exponent +
-                static_cast<int>(std::bit_width(typed_digit(typed, first))) - 1;
-  operand.bottom = bottom_digit * 4 + operand.exponent + std::countr_zero(typed_digit(typed, last));
+                static_cast<int>(std::bit_width(typed_digit(typed, typed.first))) - 1;
+  operand.bottom =
+      bottom_digit * 4 + operand.exponent + std::countr_zero(typed_digit(typed, typed.last));
 }
 
 // ---- E, the digits of a sum or a difference of magnitudes, from the most
@@ -585,6 +572,9 @@ void emit_repeated(Scientific& out, unsigned digit, std::uint64_t count) {
 // carry (-1, 0 or 1): the digits that the carry passes through turn over.
 // Returns whether anything was written, which a 1 less one is not.
 bool put_adjusted(Writer& writer, const char* text, std::size_t length, int carry) {
+  if (length == 0) {
+    return false;
+  }
   std::size_t last = length;
   const char passed = carry > 0 ? '9' : '0';
   while (carry != 0 && last > 0 && text[last - 1] == passed) {
@@ -603,35 +593,35 @@ bool put_adjusted(Writer& writer, const char* text, std::size_t length, int carr
 }
 
 // The exponent: that of the first digit, plus the typed exponent where it
-// was too long to be taken as a number.
+// was too long to be taken as a number. Then |typed exponent| >= 10^18 >
+// |the first digit's|: the sum has the typed exponent's sign, and its
+// magnitude differs from the typed one in the last 18 digits, or by a carry
+// into the digits above them.
 void put_exponent(Scientific& out, const Typed* long_exponent) {
   Writer& writer = *out.writer;
   put(writer, out.base == 2 ? 'p' : 'e');
-  const int min_digits = out.base == 2 ? 1 : 2;
-  if (long_exponent == nullptr) {
-    put(writer, out.exponent < 0 ? '-' : '+');
-    put_unsigned(writer,
-                 out.exponent < 0 ? 0U - static_cast<std::uint64_t>(out.exponent)
-                                  : static_cast<std::uint64_t>(out.exponent),
-                 min_digits);
-    return;
+  bool negative = out.exponent < 0;
+  std::int64_t low = negative ? -out.exponent : out.exponent;
+  const char* high = "";
+  std::size_t high_length = 0;
+  if (long_exponent != nullptr) {
+    negative = long_exponent->exponent_negative;
+    high = long_exponent->exponent;
+    high_length = long_exponent->exponent_length - exponent_digits_taken;
+    low = 0;
+    for (std::size_t i = high_length; i < long_exponent->exponent_length; ++i) {
+      low = low * 10 + (high[i] - '0');
+    }
+    low += negative ? -out.exponent : out.exponent;
   }
-  // |typed exponent| >= 10^18 > |the first digit's position|: the sum has
-  // the typed exponent's sign, and its magnitude differs from the typed one
-  // in the last 18 digits, or by a carry into the digits above them.
-  const Typed& typed = *long_exponent;
-  put(writer, typed.exponent_negative ? '-' : '+');
-  const std::size_t high = typed.exponent_length - exponent_digits_taken;
-  std::int64_t low = 0;
-  for (std::size_t i = high; i < typed.exponent_length; ++i) {
-    low = low * 10 + (typed.exponent[i] - '0');
-  }
-  low += typed.exponent_negative ? -out.exponent : out.exponent;
+  put(writer, negative ? '-' : '+');
   const int carry = low >= eighteen_digits ? 1 : low < 0 ? -1 : 0;
   low -= carry * eighteen_digits;
-  const bool before = put_adjusted(writer, typed.exponent, high, carry);
+  const bool before = put_adjusted(writer, high, high_length, carry);
   put_unsigned(writer, static_cast<std::uint64_t>(low),
-               before ? static_cast<int>(exponent_digits_taken) : 1);
+               before          ? static_cast<int>(exponent_digits_taken)
+               : out.base == 2 ? 1
+                               : 2);
 }
 
 // |a| + |b|, or the difference of the two: each position's digit, the
@@ -727,7 +717,7 @@ void conversion_error_text(const ExactBinary& stored, const char* typed, TextSin
   Operand t;
   stored_operand(sum, base, s);
   typed_operand(text, t);
-  const bool long_exponent = !t.zero && text.exponent_length > exponent_digits_taken;
+  const bool long_exponent = t.top != -no_position && text.exponent_length > exponent_digits_taken;
   const std::int64_t top = std::max(s.top, t.top);
   const std::int64_t bottom = std::min(s.bottom, t.bottom);
   // A stored number that a reader made of the typed one lies near it:
@@ -735,7 +725,7 @@ void conversion_error_text(const ExactBinary& stored, const char* typed, TextSin
   // a reader got wrong, as long as it stays within the longest exact value
   // and the typed text together.
   const auto typed_span = static_cast<std::int64_t>(std::strlen(typed)) * 4;
-  if ((long_exponent && !s.zero) ||
+  if ((long_exponent && s.top != -no_position) ||
       top - bottom > typed_span + 2 * static_cast<std::int64_t>(digit_capacity)) {
     return;
   }
