@@ -19,14 +19,14 @@ struct Writer {
   std::size_t length = 0;
 };
 
-[[gnu::noinline]] void flush(Writer& writer) {
+void flush(Writer& writer) {
   if (writer.length != 0) {
     writer.sink(writer.context, writer.buffer.data(), writer.length);
     writer.length = 0;
   }
 }
 
-[[gnu::noinline]] void put(Writer& writer, char c) {
+void put(Writer& writer, char c) {
   if (writer.length == writer.buffer.size()) {
     flush(writer);
   }
@@ -225,8 +225,9 @@ bool in_range(const BinaryTerm& term) {
 }
 
 bool sum_of_terms(const ExactBinary& value, Binary& sum) {
+  static constexpr BinaryTerm none{};
   const BinaryTerm& high = value.terms[0];
-  const BinaryTerm low = value.count > 1 ? value.terms[1] : BinaryTerm{};
+  const BinaryTerm& low = value.count > 1 ? value.terms[1] : none;
   if (!in_range(high) || !in_range(low)) {
     return false;
   }
