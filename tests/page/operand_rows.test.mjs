@@ -18,8 +18,19 @@ test('operands and the width are found as the programs find them', () => {
     ['showbits', ['--width'], null],
     // unionview, and only unionview, takes -inf and -nan for operands.
     ['unionview', ['--bytes', '1', '-inf'], 32, [1, 2]],
-    ['unionview', ['-Infinity', '-NaN(1_a)', '-nan', '-info', '-nan(', '-nanx'], 32, [0, 1, 2]],
+    ['unionview', ['-Infinity', '-NaN(1_a)'], 32, [0, 1]],
+    ['unionview', ['--bytes', '-nan'], 32, [1]],
     ['showbits', ['1', '-inf', '-nan'], 32, [0]],
+    // Short options to getopt_long, which unionview has none of.
+    ['unionview', ['-info'], null], ['unionview', ['-nan('], null], ['unionview', ['-nanx'], null],
+    // Its options as getopt_long takes them: a prefix of one name alone, no
+    // argument; at most two operands; --float or --long-double, not both.
+    ['unionview', ['--long', '--p', '--by', '--e', '--fi', '1'], 32, [5]],
+    ['unionview', ['--fl', '1', '--pattern', '--exact'], 32, [1]],
+    ['unionview', ['--f', '1'], null], ['unionview', ['--floats', '1'], null],
+    ['unionview', ['--float=1', '1'], null], ['unionview', ['--', '1', '2', '3'], null],
+    ['unionview', ['--float', '--long-double'], null], ['unionview', ['--l', '1', '--fl'], null],
+    ['unionview', ['--help', '--version', '1', '2'], 32, [2, 3]],
   ];
   for (const [program, words, width, operands] of cases) {
     const line = readCommandLine(program, words);
@@ -56,6 +67,34 @@ test('flipping a bit rewrites that operand and keeps the rest as typed', () => {
     ['unionview', '--fl 1 -0', 'FLOAT', 31, '--fl 1 0x0p+0'],
     ['unionview', '1 2 --float', 'FLOAT', 23, '1 0x1p+2 --float'],
     ['unionview', '--float 1 0x1p-149', 'FLOAT', 22, '--float 1 0x0.800002p-126'],
+    // With --long-double, a binary128's 128 bits.
+    ['unionview', '--long-double', 'LONG-DOUBLE', 127, '--long-double 100 -0x1.9p+6'],
+    ['unionview', '--lo 1 0.1', 'LONG-DOUBLE', 0, '--lo 1 0x1.999999999999999999999999999bp-4'],
+    ['unionview', '--long-double 1 1', 'LONG-DOUBLE', 112, '--long-double 1 0x1p-1'],
+    ['unionview', '--long-double 1 1', 'LONG-DOUBLE', 126, '--long-double 1 inf'],
+    ['unionview', '--long-double 1 0x1p-16494', 'LONG-DOUBLE', 111,
+      '--long-double 1 0x0.8000000000000000000000000001p-16382'],
+    ['unionview', '--long-double 1 -inf', 'LONG-DOUBLE', 127, '--long-double 1 inf'],
+    ['unionview', '--long-double 1 inf', 'LONG-DOUBLE', 111, '--long-double 1 nan'],
+    ['unionview', '--long-double 1 nan', 'LONG-DOUBLE', 111, '--long-double 1 inf'],
+    // With --pattern, the pattern again, every bit of it kept: a signalling
+    // NaN, a NaN's sign and payload.
+    ['unionview', '--pattern 1 0x4059000000000000', 'DOUBLE', 63, '--pattern 1 0xC059000000000000'],
+    ['unionview', '--pattern 1 0X7ff8000000000000', 'DOUBLE', 51, '--pattern 1 0X7FF0000000000000'],
+    ['unionview', '--pattern 1 0x7FF0000000000000', 'DOUBLE', 0, '--pattern 1 0x7FF0000000000001'],
+    ['unionview', '--pattern 1 0xfff0000000000001', 'DOUBLE', 63, '--pattern 1 0x7FF0000000000001'],
+    ['unionview', '--pattern', 'DOUBLE', 0, '--pattern 100 0x4059000000000001'],
+    ['unionview', '--float --pattern 1 0x7fc00000', 'FLOAT', 22, '--float --pattern 1 0x7F800000'],
+    ['unionview', '--p --fl', 'FLOAT', 31, '--p --fl 100 0xC2C80000'],
+    ['unionview', `--long-double --pattern 1 0x3FFF${'0'.repeat(28)}`, 'LONG-DOUBLE', 111,
+      `--long-double --pattern 1 0x3FFF8${'0'.repeat(27)}`],
+    ['unionview', `--long-double --pattern 1 0X7FFF${'0'.repeat(28)}`, 'LONG-DOUBLE', 0,
+      `--long-double --pattern 1 0X7FFF${'0'.repeat(27)}1`],
+    ['unionview', '--pattern --long-double', 'LONG-DOUBLE', 127,
+      `--pattern --long-double 100 0xC0059${'0'.repeat(27)}`],
+    // INTEGER is no pattern.
+    ['unionview', '--pattern 0x64 0x4059000000000000', 'INTEGER', 31,
+      '--pattern -0x7FFFFF9C 0x4059000000000000'],
   ];
   for (const [program, text, row, bit, rewritten] of cases) {
     assert.equal(flipBit(program, text, row, bit), rewritten, `${program} ${text}: ${row} bit ${bit}`);
@@ -64,6 +103,8 @@ test('flipping a bit rewrites that operand and keeps the rest as typed', () => {
   assert.equal(flipBit('showbits', 'x', 'operand 1', 0), null);
   assert.equal(flipBit('bitops', "'12", 'A', 0), null);
   assert.equal(flipBit('unionview', '--float 1', 'DOUBLE', 0), null);
+  assert.equal(flipBit('unionview', '--pattern 1 1.5', 'DOUBLE', 0), null);
+  assert.equal(flipBit('unionview', '--long-double --float', 'LONG-DOUBLE', 0), null);
 });
 
 test('COUNT is rewritten in the base it was written in', () => {
@@ -106,4 +147,25 @@ test('rows show each operand that the program takes, and only those', () => {
   // Too large for a float, though not for a double.
   assert.deepEqual(names('unionview', '--float 1 1e39'), ['INTEGER']);
   assert.deepEqual(names('unionview', '1 1e39'), ['INTEGER', 'DOUBLE']);
+  const [, long] = operandRows('unionview', '--long-double').rows;
+  assert.deepEqual([long.name, long.width, long.bits, long.kind],
+    ['LONG-DOUBLE', 128, 0x40059000000000000000000000000000n, 'longDouble']);
+  // Too large for a double, though not for a long double.
+  assert.deepEqual(names('unionview', '--long-double 1 1e4000'), ['INTEGER', 'LONG-DOUBLE']);
+  assert.deepEqual(names('unionview', '--long-double 1 1e4933'), ['INTEGER']);
+  assert.deepEqual(names('unionview', '--long-double --float'), []);
+  // A pattern of another width, or no pattern, is refused: no row. The
+  // built-in value is no pattern, and stays.
+  const patterns = [['--pattern 1 0x4059000000000000', ['INTEGER', 'DOUBLE']],
+    ['--pattern 1 0x42C80000', ['INTEGER']], ['--pattern 1 100.0', ['INTEGER']],
+    ['--pattern --float 1 0x42C80000', ['INTEGER', 'FLOAT']],
+    ['--pattern --float 1 0x4059000000000000', ['INTEGER']],
+    ['--pattern --long-double 1 0x4059000000000000', ['INTEGER']],
+    ['--pattern', ['INTEGER', 'DOUBLE']], ['--pattern --long-double', ['INTEGER', 'LONG-DOUBLE']]];
+  for (const [text, shown] of patterns) {
+    assert.deepEqual(names('unionview', text), shown, text);
+  }
+  assert.equal(operandRows('unionview', '--pattern --float').rows[1].bits, 0x42c80000n);
+  assert.equal(operandRows('unionview', '--pattern 1 0xFFF0000000000001').rows[1].bits,
+    0xfff0000000000001n);
 });
