@@ -251,9 +251,13 @@ test('long doubles read as the program reads them: IEEE binary128', () => {
   for (const [text, bits] of cases) {
     assert.equal(readLongDouble(text), bits, text);
   }
+  // Many digits and an exponent far the other way.
+  assert.equal(readLongDouble(`1${'0'.repeat(6000)}e-6100`), readLongDouble('1e-100'));
+  assert.equal(readLongDouble(`0x1${'0'.repeat(5000)}p-20100`), readLongDouble('0x1p-100'));
   // The same far exponents for a double, whose limits are nearer.
   assert.equal(readDouble(`0.${'0'.repeat(1000)}1e1001`), 0x3ff0000000000000n);
   assert.equal(readDouble(`0x0.${'0'.repeat(2000)}1p8004`), 0x3ff0000000000000n);
+  assert.equal(readDouble(`1${'0'.repeat(1000)}e-1200`), readDouble('1e-200'));
 });
 
 test('random long doubles, decimal and hexadecimal, read to the nearest binary128', () => {
