@@ -19,7 +19,7 @@ struct ProgramOption {
   const char* help;
 };
 
-inline constexpr std::size_t most_program_options = 4;
+inline constexpr std::size_t most_program_options = 6;
 
 // What one program takes on its command line, and what --help says of it
 // apart from the lines that all share.

@@ -10,3 +10,10 @@
 // that quotes it, after the program's name.
 std::optional<double> double_operand_value(const char* program, const char* operand);
 std::optional<float> float_operand_value(const char* program, const char* operand);
+
+#include "float_format.hpp"
+#include "wide_pattern.hpp"
+
+std::optional<long double> long_double_operand_value(const char* program, const char* operand);
+std::optional<WidePattern> pattern_operand_value(const char* program, const char* operand,
+                                                 const FloatFormat& format);

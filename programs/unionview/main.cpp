@@ -5,12 +5,14 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "command_line.hpp"
 #include "float_format.hpp"
 #include "float_lines.hpp"
 #include "floating_operand.hpp"
 #include "line.hpp"
+#include "long_double.hpp"
 #include "output.hpp"
 
 union IntOrDouble {
@@ -25,11 +27,18 @@ union IntOrFloat {
   float float_value;
 };
 
+// With --long-double: 16, 12 or 8 bytes, in the machine's own format.
+union IntOrLongDouble {
+  std::int32_t int_value;
+  long double long_double_value;
+};
+
 // The readings show the machine's own layout: the integer covers the first
 // four bytes, which hold the low half of the double's pattern where the least
 // significant byte comes first, and the high half where the most significant
 // one does.
 static_assert(sizeof(IntOrDouble) == 8 && sizeof(IntOrFloat) == 4);
+static_assert(sizeof(IntOrLongDouble) == long_double_bytes);
 static_assert(sizeof(double) == 8 && std::numeric_limits<double>::is_iec559);
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559);
 
@@ -39,39 +48,52 @@ namespace {
 // is undefined in C++, so each reading copies the storage's own bytes.
 struct StoreReadings {
   std::int32_t integer = 0;
-  // The floating member, a float widened, as printf's %f takes it.
-  double floating = 0;
-  // The floating member's bits, copied as an unsigned integer of its size,
-  // whose byte order is the floating type's on every target here, rather
-  // than through a floating-point register, which on x87 would quiet a
-  // signalling NaN.
-  std::uint64_t pattern = 0;
+  // The floating member, as printf's %Lf takes it: a float or a double
+  // widens exactly.
+  long double floating = 0;
+  // The floating member's bits, copied as integers rather than through a
+  // floating-point register, which on x87 would quiet a signalling NaN.
+  WidePattern pattern;
   // The storage's bytes in address order: size of them.
-  std::array<unsigned char, 8> bytes{};
+  std::array<unsigned char, 16> bytes{};
   std::size_t size = 0;
 };
 
-StoreReadings readings_of(const IntOrDouble& storage) {
+// The storage's bytes, then the readings made from them.
+template <typename Storage>
+StoreReadings bytes_of(const Storage& storage) {
+  static_assert(sizeof storage <= sizeof StoreReadings{}.bytes);
   StoreReadings readings;
-  std::memcpy(&readings.integer, &storage, sizeof readings.integer);
-  std::memcpy(&readings.floating, &storage, sizeof readings.floating);
-  std::memcpy(&readings.pattern, &storage, sizeof readings.pattern);
   std::memcpy(readings.bytes.data(), &storage, sizeof storage);
   readings.size = sizeof storage;
+  std::memcpy(&readings.integer, readings.bytes.data(), sizeof readings.integer);
+  return readings;
+}
+
+StoreReadings readings_of(const IntOrDouble& storage) {
+  StoreReadings readings = bytes_of(storage);
+  double floating = 0;
+  std::memcpy(&floating, readings.bytes.data(), sizeof floating);
+  readings.floating = floating;
+  std::memcpy(&readings.pattern.low, readings.bytes.data(), sizeof readings.pattern.low);
   return readings;
 }
 
 StoreReadings readings_of(const IntOrFloat& storage) {
-  StoreReadings readings;
-  std::memcpy(&readings.integer, &storage, sizeof readings.integer);
+  StoreReadings readings = bytes_of(storage);
   float floating = 0;
-  std::memcpy(&floating, &storage, sizeof floating);
+  std::memcpy(&floating, readings.bytes.data(), sizeof floating);
   readings.floating = floating;
   std::uint32_t pattern = 0;
-  std::memcpy(&pattern, &storage, sizeof pattern);
-  readings.pattern = pattern;
-  std::memcpy(readings.bytes.data(), &storage, sizeof storage);
-  readings.size = sizeof storage;
+  std::memcpy(&pattern, readings.bytes.data(), sizeof pattern);
+  readings.pattern.low = pattern;
+  return readings;
+}
+
+StoreReadings readings_of(const IntOrLongDouble& storage) {
+  StoreReadings readings = bytes_of(storage);
+  std::memcpy(&readings.floating, readings.bytes.data(), sizeof readings.floating);
+  readings.pattern = long_double_pattern(readings.bytes.data());
   return readings;
 }
 
@@ -94,10 +116,17 @@ struct Details {
   bool exact = false;
 };
 
+// typed: the number that the user typed for the floating store, or nullptr.
 void write_store(const char* member, const StoreReadings& readings, const FloatFormat& format,
-                 const Details& details) {
-  write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%f\n",
-                  member, readings.integer, format.type_name, readings.floating);
+                 const Details& details, const char* typed) {
+  if (&format == &long_double_format) {
+    write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%Lf\n",
+                    member, readings.integer, format.type_name, readings.floating);
+  } else {
+    write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%f\n",
+                    member, readings.integer, format.type_name,
+                    static_cast<double>(readings.floating));
+  }
   if (details.bytes) {
     write_bytes(readings);
   }
@@ -105,50 +134,144 @@ void write_store(const char* member, const StoreReadings& readings, const FloatF
     write_fields(readings.pattern, format);
   }
   if (details.exact) {
-    write_exact(readings.pattern, format);
+    write_exact(readings.pattern, format, typed);
   }
 }
 
-// The two values that are stored in turn.
+// The floating value to store: a number, or with --pattern the member's
+// bits, which are copied into the storage as they are, so that no
+// floating-point register can quiet a signalling NaN or mend an x87
+// encoding on the way.
+template <typename Floating>
+struct FloatingStore {
+  Floating number = 0;
+  std::optional<WidePattern> pattern;
+  // The operand as typed, for the error line; nullptr for a built-in value
+  // or a pattern.
+  const char* typed = nullptr;
+};
+
 template <typename Floating>
 struct Stores {
   std::int32_t integer;
-  Floating floating;
+  FloatingStore<Floating> floating;
 };
 
-void show_double_union(const Stores<double>& stores, const Details& details) {
-  // Cleared whole (IEEE 754 +0.0 is eight zero bytes), so bytes 4 to 7 are
-  // zero when the integer alone has been stored.
-  IntOrDouble value{.double_value = 0.0};
-  value.int_value = stores.integer;
-  write_store("integer", readings_of(value), binary64, details);
-  write_char('\n');
-  value.double_value = stores.floating;
-  write_store("floating", readings_of(value), binary64, details);
+// Puts the pattern's bytes into the storage: a float's or a double's as the
+// unsigned integer of its size, whose byte order is the floating type's on
+// every machine here.
+void store_pattern(IntOrFloat& storage, const WidePattern& pattern) {
+  const auto bits = static_cast<std::uint32_t>(pattern.low);
+  std::memcpy(&storage, &bits, sizeof bits);
 }
 
-void show_float_union(const Stores<float>& stores, const Details& details) {
-  IntOrFloat value{.float_value = 0.0F};
+void store_pattern(IntOrDouble& storage, const WidePattern& pattern) {
+  std::memcpy(&storage, &pattern.low, sizeof pattern.low);
+}
+
+void store_pattern(IntOrLongDouble& storage, const WidePattern& pattern) {
+  unsigned char bytes[long_double_bytes];
+  store_long_double_pattern(pattern, bytes);
+  std::memcpy(&storage, bytes, sizeof bytes);
+}
+
+void store_number(IntOrFloat& storage, float number) { storage.float_value = number; }
+void store_number(IntOrDouble& storage, double number) { storage.double_value = number; }
+void store_number(IntOrLongDouble& storage, long double number) {
+  storage.long_double_value = number;
+}
+
+// Each store writes into storage cleared whole first, so that the bytes the
+// store leaves alone (those that only the floating member covers, after the
+// integer's store; the x87's padding) read 0 on every machine. A long
+// double's store may copy the padding of wherever the value was: those bytes
+// are cleared again.
+template <typename Storage, typename Floating>
+void show_union(const Stores<Floating>& stores, const FloatFormat& format, const Details& details) {
+  Storage value;
+  std::memset(&value, 0, sizeof value);
   value.int_value = stores.integer;
-  write_store("integer", readings_of(value), binary32, details);
+  write_store("integer", readings_of(value), format, details, nullptr);
   write_char('\n');
-  value.float_value = stores.floating;
-  write_store("floating", readings_of(value), binary32, details);
+  std::memset(&value, 0, sizeof value);
+  if (stores.floating.pattern) {
+    store_pattern(value, *stores.floating.pattern);
+  } else {
+    store_number(value, stores.floating.number);
+    if constexpr (std::is_same_v<Storage, IntOrLongDouble> && long_double_format.value_bits == 80) {
+      auto* bytes = reinterpret_cast<unsigned char*>(&value);
+      std::memset(bytes + 10, 0, sizeof value - 10);
+    }
+  }
+  write_store("floating", readings_of(value), format, details, stores.floating.typed);
 }
 
 // The program's own options, in the order of their table.
-enum : std::size_t { bytes_option, exact_option, fields_option, float_option };
+enum : std::size_t {
+  bytes_option,
+  exact_option,
+  fields_option,
+  float_option,
+  long_double_option,
+  pattern_option
+};
 
-constexpr std::array<ProgramOption, 4> unionview_options = {{
+constexpr std::array<ProgramOption, 6> unionview_options = {{
     {"bytes", nullptr, "after each store, show the storage's bytes in address order\n"},
     {"exact", nullptr,
-     "after each store, show the floating member's exact value and\n"
-     "                 the spacing of its type there (its ulp)\n"},
+     "after each store, show the floating member's exact value, the\n"
+     "                 spacing of its type there (its ulp), its pattern in\n"
+     "                 hexadecimal, its shortest decimal and its neighbours,\n"
+     "                 and the error of the number typed\n"},
     {"fields", nullptr,
      "after each store, show the floating member's sign, exponent\n"
      "                 and fraction, and the value that they make\n"},
     {"float", nullptr, "hold a float, not a double: FLOAT takes DOUBLE's place\n"},
+    {"long-double", nullptr,
+     "hold a long double, not a double: LONG-DOUBLE takes DOUBLE's\n"
+     "                 place\n"},
+    {"pattern", nullptr,
+     "take the floating operand as the member's bit pattern, written\n"
+     "                 as --exact's hex line writes it\n"},
 }};
+
+// The floating operand, read as the type's number or, with --pattern, as
+// its pattern; the built-in value when it is left out.
+template <typename Floating>
+std::optional<FloatingStore<Floating>> floating_store(
+    const char* operand, bool pattern, const FloatFormat& format, Floating built_in,
+    std::optional<Floating> (*read)(const char*, const char*)) {
+  FloatingStore<Floating> store;
+  if (operand == nullptr) {
+    store.number = built_in;
+    return store;
+  }
+  if (pattern) {
+    store.pattern = pattern_operand_value("unionview", operand, format);
+    return store.pattern ? std::optional(store) : std::nullopt;
+  }
+  const std::optional<Floating> number = read("unionview", operand);
+  if (!number) {
+    return std::nullopt;
+  }
+  store.number = *number;
+  store.typed = operand;
+  return store;
+}
+
+template <typename Storage, typename Floating>
+int run_union(std::optional<std::int64_t> integer, const char* operand, bool pattern,
+              const FloatFormat& format, Floating built_in,
+              std::optional<Floating> (*read)(const char*, const char*), const Details& details) {
+  const auto floating = floating_store(operand, pattern, format, built_in, read);
+  if (!integer || !floating) {
+    return EXIT_FAILURE;
+  }
+  show_union<Storage>(
+      Stores<Floating>{.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
+      format, details);
+  return EXIT_SUCCESS;
+}
 
 }  // namespace
 
@@ -212,29 +335,33 @@ int main(int argc, char** argv) {
   if (command_line.status != run_program) {
     return command_line.status;
   }
+  const auto& given = command_line.given;
+  if (given[float_option] != nullptr && given[long_double_option] != nullptr) {
+    write_message("unionview: --float and --long-double cannot be given together\n");
+    return usage_error("unionview");
+  }
   const auto& operands = command_line.operands;
   const std::optional<std::int64_t> integer =
       operands.empty() ? 100
                        : ranged_operand_value("unionview", operands[0], {INT32_MIN, INT32_MAX});
-  const Details details = {.bytes = command_line.given[bytes_option] != nullptr,
-                           .fields = command_line.given[fields_option] != nullptr,
-                           .exact = command_line.given[exact_option] != nullptr};
-  if (command_line.given[float_option] != nullptr) {
-    const std::optional<float> floating =
-        operands.size() < 2 ? 100.0F : float_operand_value("unionview", operands[1]);
-    if (!integer || !floating) {
-      return EXIT_FAILURE;
-    }
-    show_float_union({.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
-                     details);
+  const char* floating = operands.size() < 2 ? nullptr : operands[1];
+  const bool pattern = given[pattern_option] != nullptr;
+  const Details details = {.bytes = given[bytes_option] != nullptr,
+                           .fields = given[fields_option] != nullptr,
+                           .exact = given[exact_option] != nullptr};
+  int status = EXIT_SUCCESS;
+  if (given[float_option] != nullptr) {
+    status = run_union<IntOrFloat>(integer, floating, pattern, binary32, 100.0F,
+                                   float_operand_value, details);
+  } else if (given[long_double_option] != nullptr) {
+    status = run_union<IntOrLongDouble>(integer, floating, pattern, long_double_format, 100.0L,
+                                        long_double_operand_value, details);
   } else {
-    const std::optional<double> floating =
-        operands.size() < 2 ? 100.0 : double_operand_value("unionview", operands[1]);
-    if (!integer || !floating) {
-      return EXIT_FAILURE;
-    }
-    show_double_union({.integer = static_cast<std::int32_t>(*integer), .floating = *floating},
-                      details);
+    status = run_union<IntOrDouble>(integer, floating, pattern, binary64, 100.0,
+                                    double_operand_value, details);
+  }
+  if (status != EXIT_SUCCESS) {
+    return status;
   }
   return finish_output("unionview");
 }
