@@ -141,10 +141,12 @@ class BitEditor(PageTest):
     def test_long_double_row_holds_what_the_program_stores(self):
         # Typed, the row reads a LONG-DOUBLE as the program does: its bits
         # are the storage's 16 bytes, least significant first. Decimals as
-        # strtold rounds them; hexadecimal to nearest, ties to even.
+        # strtold rounds them; hexadecimal to nearest, ties to even, where
+        # wasi-libc's strtold rounds the last two the other way.
         for text in ("0.1", "1e-4950", "6.5e-4966", "1.18973149535723176508575932662800702e4932",
                      "-0", "-nan", "inf", "0x1.00000000000000000000000000018p0",
-                     "0x1.8p-16494"):
+                     "0x1.8p-16494", "0x1.9f48ae0115ecec021b9278025bdd3p13952",
+                     "0x1.9b277f00a506e8039d43100588deap12928"):
             with self.subTest(text=text):
                 self.run_program("unionview", f"--long-double --bytes 0 {text}")
                 stored = self.pane().splitlines()[-1].split()[1:]
