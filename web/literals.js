@@ -198,9 +198,10 @@ function within(exponent, length, limit) {
 }
 
 // Reads the whole text as a number of the format, as strtod (strtof for a
-// float) reads it in the C locale: the decimal digits too are rounded once,
-// straight to the format. Returns the bits, or null when the text is
-// refused: not wholly a number, or too large for the format.
+// float, strtold for a long double) reads it in the C locale: the decimal
+// digits too are rounded once, straight to the format. Returns the bits, or
+// null when the text is refused: not wholly a number, or too large for the
+// format.
 function readFloating(text, format) {
   const special = /^([+-]?)(inf|infinity|nan(\([0-9A-Za-z_]*\))?)$/i.exec(text);
   if (special !== null) {

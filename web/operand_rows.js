@@ -176,7 +176,8 @@ export function operandRows(program, text) {
 // --pattern as its pattern, which names every bit, a NaN's payload too.
 function writeOperand(operand, bits, width, style, line) {
   if (Object.hasOwn(floatingKinds, operand.kind)) {
-    return line.pattern ? writePattern(bits, width, style) : floatingKinds[operand.kind].write(bits);
+    return line.pattern ? writePattern(bits, width, style)
+      : floatingKinds[operand.kind].write(bits);
   }
   if (operand.kind === 'count') {
     return writeSigned(bits, style ?? decimalStyle);

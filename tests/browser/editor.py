@@ -130,12 +130,12 @@ class BitEditor(PageTest):
         focused = self.browser.switch_to.active_element
         self.assertEqual(focused.get_attribute("aria-label"), "bit 1 of LONG-DOUBLE")
         focused.send_keys(Keys.SPACE)
-        self.wait_for(lambda: self.field() == "--long-double 100 -0x1.9000000000000000000000000002p+6")
+        flipped = ["--long-double", "100", "-0x1.9000000000000000000000000002p+6"]
+        self.wait_for(lambda: self.field() == " ".join(flipped))
         self.wait_for(lambda: self.status() == "0")
-        self.assertEqual(self.pane(), real_output(
-            "unionview", ["--long-double", "100", "-0x1.9000000000000000000000000002p+6"])[0])
+        self.assertEqual(self.pane(), real_output("unionview", flipped)[0])
         focused = self.browser.switch_to.active_element
-        self.assertEqual([focused.get_attribute("aria-label"), focused.get_attribute("aria-pressed")],
+        self.assertEqual([focused.get_attribute(name) for name in ("aria-label", "aria-pressed")],
                          ["bit 1 of LONG-DOUBLE", "true"])
 
     def test_long_double_row_holds_what_the_program_stores(self):
