@@ -4,6 +4,11 @@ import { test } from 'node:test';
 
 import { readCommandLine } from '../../web/command_line.js';
 import { flipBit, operandRows, setCount } from '../../web/operand_rows.js';
+import { wasiRunner } from './wasi_runner.mjs';
+
+// The folder of the built WebAssembly programs, when given: unionview's
+// floating row is then checked against what the program stores.
+const modules = process.env.BITCRAFT_MODULES;
 
 test('operands and the width are found as the programs find them', () => {
   // [program, words, width, operand indexes, or null when refused]
@@ -168,4 +173,62 @@ test('rows show each operand that the program takes, and only those', () => {
   assert.equal(operandRows('unionview', '--pattern --float').rows[1].bits, 0x42c80000n);
   assert.equal(operandRows('unionview', '--pattern 1 0xFFF0000000000001').rows[1].bits,
     0xfff0000000000001n);
+});
+
+test('the floating row holds what unionview stores, or is not shown where it refuses', {
+  skip: !modules,
+}, () => {
+  const { run, done } = wasiRunner(modules);
+  // A fixed sequence, so that a failure can be run again.
+  let state = 35;
+  const next = () => {
+    state = (state * 1103515245 + 12345) % 2 ** 31;
+    return state;
+  };
+  // [option, bytes, largest binary and decimal exponents tried, the
+  // exponent's bits]
+  const types = [['--long-double', 16, 16500, 4970, 0x7fffn << 112n],
+    ['--float', 4, 155, 50, 0xffn << 23n], [null, 8, 1080, 330, 0x7ffn << 52n]];
+  try {
+    for (let i = 0; i < 600; ++i) {
+      const [option, bytes, binary, decimal] = types[i % 3];
+      const digits = `${next()}${next()}${next()}${next()}`;
+      let text;
+      if (i % 2 === 0) {
+        // Up to 31 hexadecimal digits, most of them beyond the type's.
+        const hex = BigInt(digits).toString(16).slice(0, 1 + (next() % 31));
+        text = `${next() % 2 ? '-' : ''}0x${hex[0]}.${hex.slice(1)}p${(next() % (2 * binary)) - binary}`;
+      } else {
+        const kept = digits.slice(0, 1 + (next() % 38));
+        text = `${kept[0]}.${kept.slice(1)}e${(next() % (2 * decimal)) - decimal}`;
+      }
+      const args = [...(option === null ? [] : [option]), '--bytes', '0', text];
+      const { status, out } = run('unionview', args);
+      const rows = operandRows('unionview', args.join(' ')).rows;
+      if (status !== 0) {
+        assert.deepEqual([status, rows.length], [1, 1], args.join(' '));
+        continue;
+      }
+      // The last line's bytes, least significant first on wasm32.
+      const stored = out.split('\n').at(-2).split(' ').slice(1, 1 + bytes).reverse().join('');
+      assert.equal(rows[1]?.bits, BigInt(`0x${stored}`), args.join(' '));
+    }
+    // A pattern is stored whole, NaNs too, and the row is that pattern.
+    for (const [option, bytes, , , exponent] of types) {
+      for (let i = 0; i < 20; ++i) {
+        const digits = [...Array(2 * bytes)].map(() => (next() % 16).toString(16)).join('');
+        // Every other one a NaN (or an infinity): the exponent all ones.
+        const bits = BigInt(`0x${digits}`) | (i % 2 ? exponent : 0n);
+        const pattern = `0x${bits.toString(16).padStart(2 * bytes, '0')}`;
+        const args = [...(option === null ? [] : [option]), '--pattern', '--bytes', '0', pattern];
+        const { status, out } = run('unionview', args);
+        const stored = out.split('\n').at(-2).split(' ').slice(1).reverse().join('');
+        assert.equal(status, 0, args.join(' '));
+        assert.equal(BigInt(`0x${stored}`), BigInt(pattern), args.join(' '));
+        assert.equal(operandRows('unionview', args.join(' ')).rows[1].bits, BigInt(pattern));
+      }
+    }
+  } finally {
+    done();
+  }
 });
