@@ -236,6 +236,10 @@ class ConversionError(unittest.TestCase):
         """Runs unionview --exact 0 TYPED for each, side by side: the last
         line must be the model's error line for the value stored, and that
         value the model's reading where it has one."""
+        if grid.decode is x87 and any("valgrind" in part for part in WRAPPER):
+            with self.subTest(options=grid.options):
+                self.skipTest("valgrind moves x87 values with a double's 53 bits")
+            return
         results = run_all([("unionview", [*grid.options, "--exact", "0", typed])
                            for typed in typed_numbers])
         for typed, result in zip(typed_numbers, results):
