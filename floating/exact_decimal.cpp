@@ -39,9 +39,10 @@ void put(Writer& writer, const char* text) {
   }
 }
 
-void put_repeated(Writer& writer, char c, std::uint64_t count) {
+// The one-character text, count times.
+void put_repeated(Writer& writer, const char* digit, std::uint64_t count) {
   for (; count != 0; --count) {
-    put(writer, c);
+    put(writer, digit);
   }
 }
 
@@ -344,11 +345,9 @@ unsigned digit_value(char c, unsigned base) {
 
 bool is_sign(char c) { return c == '+' || c == '-'; }
 
-bool parse_typed(const char* text, Typed& typed) {
-  typed.negative = *text == '-';
-  text += is_sign(*text) ? 1 : 0;
-  typed.hexadecimal = text[0] == '0' && (text[1] | 0x20) == 'x';
-  text += typed.hexadecimal ? 2 : 0;
+// The mantissa's digits, with at most one point among them; returns where
+// they end.
+const char* parse_mantissa(const char* text, Typed& typed) {
   const unsigned base = typed.hexadecimal ? 16 : 10;
   typed.mantissa = text;
   std::size_t count = 0;
@@ -370,33 +369,46 @@ bool parse_typed(const char* text, Typed& typed) {
     ++(typed.point ? typed.fraction_digits : typed.integer_digits);
     ++count;
   }
-  if (!nonzero) {
-    typed.first = count;
+  typed.first = nonzero ? typed.first : count;
+  return text;
+}
+
+// The exponent's sign and digits, at least one; returns where they end, or
+// nullptr where there are none.
+const char* parse_exponent(const char* text, Typed& typed) {
+  typed.exponent_negative = *text == '-';
+  text += is_sign(*text) ? 1 : 0;
+  if (digit_value(*text, 10) == 10) {
+    return nullptr;
   }
-  if (count == 0) {
+  while (*text == '0') {
+    ++text;
+  }
+  typed.exponent = text;
+  for (; digit_value(*text, 10) != 10; ++text) {
+    if (++typed.exponent_length <= exponent_digits_taken) {
+      typed.exponent_value = typed.exponent_value * 10 + (*text - '0');
+    }
+  }
+  if (typed.exponent_negative) {
+    typed.exponent_value = -typed.exponent_value;
+  }
+  return text;
+}
+
+bool parse_typed(const char* text, Typed& typed) {
+  typed.negative = *text == '-';
+  text += is_sign(*text) ? 1 : 0;
+  typed.hexadecimal = text[0] == '0' && (text[1] | 0x20) == 'x';
+  text += typed.hexadecimal ? 2 : 0;
+  text = parse_mantissa(text, typed);
+  if (typed.integer_digits + typed.fraction_digits == 0) {
     return false;
   }
   if ((*text | 0x20) == (typed.hexadecimal ? 'p' : 'e')) {
-    ++text;
-    typed.exponent_negative = *text == '-';
-    text += is_sign(*text) ? 1 : 0;
-    if (digit_value(*text, 10) == 10) {
-      return false;
-    }
-    while (*text == '0') {
-      ++text;
-    }
-    typed.exponent = text;
-    for (; digit_value(*text, 10) != 10; ++text) {
-      if (++typed.exponent_length <= exponent_digits_taken) {
-        typed.exponent_value = typed.exponent_value * 10 + (*text - '0');
-      }
-    }
-    if (typed.exponent_negative) {
-      typed.exponent_value = -typed.exponent_value;
-    }
+    text = parse_exponent(text + 1, typed);
   }
-  return *text == '\0';
+  return text != nullptr && *text == '\0';
 }
 
 // The value of the mantissa's digit k, counted from the first.
@@ -527,7 +539,7 @@ void put_after_lead(Scientific& out, unsigned digit) {
     put(*out.writer, '.');
     out.point = true;
   }
-  put_repeated(*out.writer, '0', out.zeros);
+  put_repeated(*out.writer, "0", out.zeros);
   out.zeros = 0;
   put(*out.writer, "0123456789abcdef"[digit]);
 }
@@ -563,8 +575,9 @@ void emit(Scientific& out, unsigned digit) {
   }
 }
 
-void emit_repeated(Scientific& out, unsigned digit, std::uint64_t count) {
-  for (; count != 0; --count) {
+// The run of digits held back, which it empties.
+void emit_run(Scientific& out, unsigned digit, std::uint64_t& run) {
+  for (; run != 0; --run) {
     emit(out, digit);
   }
 }
@@ -589,7 +602,7 @@ bool put_adjusted(Writer& writer, const char* text, std::size_t length, int carr
   if (written) {
     put(writer, digit);
   }
-  put_repeated(writer, carry > 0 ? '0' : '9', length - last);
+  put_repeated(writer, carry > 0 ? "0" : "9", length - last);
   return written || length > last;
 }
 
@@ -625,41 +638,63 @@ void put_exponent(Scientific& out, const Typed* long_exponent) {
                                : 2);
 }
 
-// |a| + |b|, or the difference of the two: each position's digit, the
-// carries held back until the digits after show where they go. The first
-// digit of a difference that is not 0 tells which is the larger; where that
-// is b, the digits are b's less a's, and the sign turns.
-void write_magnitude(Scientific& out, const Operand& a, const Operand& b, bool difference,
-                     std::int64_t top, std::int64_t bottom) {
-  const auto base = static_cast<int>(out.base);
-  // The digit held, one place above the top to take a carry, and the run of
-  // digits after it that a carry or a borrow would change: base - 1 for a
-  // carry, 0 for a borrow.
+// The places that a sum or a difference covers, the highest first.
+struct Places {
+  std::int64_t top;
+  std::int64_t bottom;
+};
+
+// A sum's or a difference's digits on their way out: the digit held, one
+// place above the top at first to take a carry, and the run of digits after
+// it that a carry or a borrow would change: base - 1 for a carry, 0 for a
+// borrow.
+struct Carrying {
+  bool difference;
   int held = 0;
   std::uint64_t run = 0;
+};
+
+// The next place's digit, a sum of two digits or a difference: what it
+// makes of the digits held back is written, and it is held in turn.
+void take(Scientific& out, Carrying& carrying, int digit) {
+  const auto base = static_cast<int>(out.base);
+  const unsigned run_digit = carrying.difference ? 0U : out.base - 1U;
+  if (digit == static_cast<int>(run_digit)) {
+    ++carrying.run;
+    return;
+  }
+  const bool turns = carrying.difference ? digit < 0 : digit >= base;
+  if (!turns) {
+    emit(out, static_cast<unsigned>(carrying.held));
+    emit_run(out, run_digit, carrying.run);
+    carrying.held = digit;
+    return;
+  }
+  // A borrow or a carry: the held digit takes it, the run turns over.
+  const int step = carrying.difference ? -1 : 1;
+  emit(out, static_cast<unsigned>(carrying.held + step));
+  emit_run(out, out.base - 1U - run_digit, carrying.run);
+  carrying.held = digit - step * base;
+}
+
+// |a| + |b|, or the difference of the two, from the most significant digit.
+// The first digit of a difference that is not 0 tells which is the larger;
+// where that is b, the digits are b's less a's, and the sign turns.
+void write_magnitude(Scientific& out, const Operand& a, const Operand& b, bool difference,
+                     const Places& places) {
+  Carrying carrying = {.difference = difference};
   int order = 0;
-  const unsigned run_digit = difference ? 0U : out.base - 1U;
-  const unsigned changed_run_digit = difference ? out.base - 1U : 0U;
-  for (std::int64_t position = top; position >= bottom; --position) {
+  for (std::int64_t position = places.top; position >= places.bottom; --position) {
     const auto x = static_cast<int>(digit_at(a, position));
     const auto y = static_cast<int>(digit_at(b, position));
     if (order == 0 && x != y) {
       order = x > y ? 1 : -1;
       out.negative = out.negative != (difference && order < 0);
     }
-    const int digit = difference ? (x - y) * order : x + y;
-    if (digit == static_cast<int>(run_digit)) {
-      ++run;
-      continue;
-    }
-    const bool changes = difference ? digit < 0 : digit >= base;
-    emit(out, static_cast<unsigned>(held + (changes ? (difference ? -1 : 1) : 0)));
-    emit_repeated(out, changes ? changed_run_digit : run_digit, run);
-    held = changes ? (difference ? digit + base : digit - base) : digit;
-    run = 0;
+    take(out, carrying, difference ? (x - y) * order : x + y);
   }
-  emit(out, static_cast<unsigned>(held));
-  emit_repeated(out, run_digit, run);
+  emit(out, static_cast<unsigned>(carrying.held));
+  emit_run(out, difference ? 0U : out.base - 1U, carrying.run);
   if (out.base == 2 && out.nibble_bits != 0) {
     put_after_lead(out, out.nibble << (4U - out.nibble_bits));
   }
@@ -698,7 +733,7 @@ void exact_decimal_text(const ExactBinary& value, TextSink sink, void* context) 
   }
   if (after != 0) {
     put(writer, '.');
-    put_repeated(writer, '0', after - (decimal.length - before));
+    put_repeated(writer, "0", after - (decimal.length - before));
     for (std::size_t i = before; i < decimal.length; ++i) {
       put(writer, decimal.first[i]);
     }
@@ -736,7 +771,7 @@ void conversion_error_text(const ExactBinary& stored, const char* typed, TextSin
   // magnitudes, of S's sign where |S| is the larger; else the sum, of S's
   // sign. A zero counts as either.
   Scientific out = {.writer = &writer, .base = base, .negative = s.negative, .position = top + 1};
-  write_magnitude(out, s, t, s.negative == t.negative, top, bottom);
+  write_magnitude(out, s, t, s.negative == t.negative, {.top = top, .bottom = bottom});
   if (out.started) {
     put_exponent(out, long_exponent ? &text : nullptr);
   } else {

@@ -129,24 +129,30 @@ TEST(ExactDecimal, KnownValues) {
   EXPECT_EQ(text_of(one_term(0x1p1023)), fixed_power_of_two(1023));
   EXPECT_EQ(text_of(one_term(0.0)), "0");
   EXPECT_EQ(text_of(one_term(-0.0)), "-0");
-  // binary128's smallest subnormal and its largest value, 2^16384 - 2^16271.
+}
+
+// a - b, a > b, both whole numbers in decimal, digit by digit.
+std::string difference(std::string a, const std::string& b) {
+  int borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::size_t at = a.size() - 1 - i;
+    const int digit = a[at] - '0' - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+    borrow = digit < 0 ? 1 : 0;
+    a[at] = static_cast<char>('0' + digit + 10 * borrow);
+  }
+  return a;
+}
+
+// binary128's smallest subnormal and its largest value, 2^16384 - 2^16271:
+// the most digits after the point and before it.
+TEST(ExactDecimal, Binary128Extremes) {
   const ExactBinary least = {
       .terms = {{{.significand = {.high = 0, .low = 1}, .exponent = -16494}}}};
   EXPECT_EQ(text_of(least), fixed_power_of_two(-16494));
   const ExactBinary largest = {
       .terms = {{{.significand = {.high = 0x1'FFFF'FFFF'FFFF, .low = ~std::uint64_t{0}},
                   .exponent = 16271}}}};
-  std::string expected = power_digits(16384);
-  const std::string ulp = power_digits(16271);
-  // The model's subtraction: 2^16384 - 2^16271, digit by digit.
-  int borrow = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const std::size_t at = expected.size() - 1 - i;
-    int digit = expected[at] - '0' - borrow - (i < ulp.size() ? ulp[ulp.size() - 1 - i] - '0' : 0);
-    borrow = digit < 0 ? 1 : 0;
-    expected[at] = static_cast<char>('0' + digit + 10 * borrow);
-  }
-  EXPECT_EQ(text_of(largest), expected);
+  EXPECT_EQ(text_of(largest), difference(power_digits(16384), power_digits(16271)));
 }
 
 // A double-double whose parts are far apart: the C library's printf writes
