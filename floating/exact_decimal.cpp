@@ -201,8 +201,8 @@ struct Binary {
   int exponent = 0;
 };
 
-// Scratch space of the fixed size that the largest value needs, kept out of
-// the stack, which is small on some targets (WebAssembly's is 64 KiB).
+// Scratch space of the fixed size that the largest value needs, 9 KB a
+// number, kept out of the stack, which is small on some targets.
 struct Scratch {
   Big first;
   Big second;
@@ -217,14 +217,14 @@ int bit_width(const WidePattern& pattern) {
                            : static_cast<int>(std::bit_width(pattern.low));
 }
 
-// The terms' sum, exactly; false where a term lies outside the range that
-// the scratch space holds.
+// Whether the scratch space holds the term.
 bool in_range(const BinaryTerm& term) {
   return is_zero(term.significand) ||
          (term.exponent >= least_term_exponent &&
           term.exponent <= most_term_exponent - bit_width(term.significand));
 }
 
+// The terms' sum, exactly; false where a term lies outside the range.
 bool sum_of_terms(const ExactBinary& value, Binary& sum) {
   static constexpr BinaryTerm none{};
   const BinaryTerm& high = value.terms[0];
