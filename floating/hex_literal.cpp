@@ -198,7 +198,11 @@ HexReading double_double_reading(const Bits& magnitude, bool negative) {
                  .complemented = high.up,
                  .highest = 0,
                  .lowest = magnitude.lowest};
-    rest.highest = highest_from(rest, high.cut - 1);
+    // Not complemented, the rest's highest bit is the magnitude's highest
+    // below the cut: start there, not at the cut, which may lie far above
+    // a literal that the high double rounds to zero.
+    rest.highest =
+        highest_from(rest, high.up ? high.cut - 1 : std::min(high.cut - 1, magnitude.highest));
     const Rounded low = rounded(rest, binary64);
     if (low.significand.high != 0 || low.significand.low != 0) {
       low_pattern = encoded(low, negative != high.up, binary64);

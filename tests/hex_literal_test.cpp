@@ -176,6 +176,10 @@ TEST(HexLiteral, DoubleDoubleIsTheNearestDoubleThenTheNearestToTheRest) {
       // Low parts among the subnormals, and one that rounds to nothing.
       {"0x1.23456789abcdef0123456789abcdefp-1000", 0x0172'3456'789A'BCDF, 0x8000'0000'0003'FB73},
       {"0x1.0000000000001p-1074", 0x0000'0000'0000'0001, 0},
+      // Far below the least double, however far: both doubles are zeros,
+      // found without walking the bits between.
+      {"0x1.8p-99999999", 0, 0},
+      {"-0x1p-99999999999999999999", 0x8000'0000'0000'0000, 0},
   };
   for (const Case& test : cases) {
     expect_taken(double_double, test);

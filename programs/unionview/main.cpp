@@ -219,20 +219,14 @@ enum : std::size_t {
 constexpr std::array<ProgramOption, 6> unionview_options = {{
     {"bytes", nullptr, "after each store, show the storage's bytes in address order\n"},
     {"exact", nullptr,
-     "after each store, show the floating member's exact value, the\n"
-     "                 spacing of its type there (its ulp), its pattern in\n"
-     "                 hexadecimal, its shortest decimal and its neighbours,\n"
-     "                 and the error of the number typed\n"},
+     "after each store, show the floating member's exact value, its\n"
+     "                 spacing, pattern, shortest decimal, neighbours and error\n"},
     {"fields", nullptr,
      "after each store, show the floating member's sign, exponent\n"
      "                 and fraction, and the value that they make\n"},
     {"float", nullptr, "hold a float, not a double: FLOAT takes DOUBLE's place\n"},
-    {"long-double", nullptr,
-     "hold a long double, not a double: LONG-DOUBLE takes DOUBLE's\n"
-     "                 place\n"},
-    {"pattern", nullptr,
-     "take the floating operand as the member's bit pattern, written\n"
-     "                 as --exact's hex line writes it\n"},
+    {"long-double", nullptr, "hold a long double: LONG-DOUBLE takes DOUBLE's place\n"},
+    {"pattern", nullptr, "take the floating operand as the member's bit pattern\n"},
 }};
 
 // The floating operand, read as the type's number or, with --pattern, as
@@ -289,53 +283,29 @@ int main(int argc, char** argv) {
           "i386), and 1079574528, the double's high half, where the most significant\n"
           "byte comes first (s390x). With --float the union holds a 32-bit float, which\n"
           "the integer covers whole: after 100.0f is stored it reads 1120403456\n"
-          "(0x42C80000) on every machine. With --long-double it holds a long double,\n"
-          "whose format is the machine's: the x87's 80-bit extended format (x86-64,\n"
-          "i386, Windows), IEEE 754's binary128 (arm64, s390x, riscv64, mips64el,\n"
-          "WebAssembly), IBM's double-double (ppc64el), or a double's (armhf).\n",
+          "(0x42C80000) on every machine. With --long-double it holds a long double, in\n"
+          "the machine's format: the x87's (x86-64, i386, Windows), binary128 (arm64,\n"
+          "s390x, riscv64, mips64el, WebAssembly), double-double (ppc64el) or a double's.\n",
       .details =
           "INTEGER (100 when left out) is a signed 32-bit integer, -2147483648 to\n"
           "2147483647, written as an integer literal (-1, 0x7FFFFFFF, 0b101). DOUBLE\n"
-          "(100.0 when left out) is a floating-point number as strtod reads it in the C\n"
-          "locale: 2.5, -1e-300, 0x1p-3, inf, -inf, nan; FLOAT (100.0f when left out)\n"
-          "is one as strtof reads it, LONG-DOUBLE (100.0L) one as strtold does. A\n"
-          "hexadecimal literal (0x1.8p3) is read by the program itself, exactly: to the\n"
-          "nearest value, ties to even, among the subnormal numbers too, so that it\n"
-          "stores the same bits on every machine of its format, whatever its C library.\n"
-          "Each is refused with a message when it is not such a number or is too large\n"
-          "for its type.\n"
+          "(100.0 when left out) is a number as strtod reads it in the C locale (2.5,\n"
+          "-1e-300, inf, nan), FLOAT one as strtof does, LONG-DOUBLE one as strtold does;\n"
+          "a hexadecimal literal (0x1.8p3) the program reads exactly itself, to the\n"
+          "nearest value, ties to even. One too large for its type is refused. With\n"
+          "--pattern the floating operand is the member's bits, as --exact's hex line\n"
+          "writes them (0x and 8, 16, 20 or 32 digits): any encoding, signalling NaNs\n"
+          "too.\n"
           "\n"
-          "With --pattern, FLOAT, DOUBLE or LONG-DOUBLE is the member's bit pattern,\n"
-          "written as --exact's hex line writes it: 0x and one hexadecimal digit per\n"
-          "four bits, the most significant first (8 for a float, 16 for a double, 20 for\n"
-          "the x87's format, 32 for binary128 and for a double-double, whose high double\n"
-          "comes first). So any encoding can be stored: signalling NaNs, and the x87's\n"
-          "encodings that no number reads as.\n"
-          "\n"
-          "With --fields, two lines follow each store's readings (after its bytes with\n"
-          "--bytes): the sign bit, the exponent bits (11 for a double, 8 for a float)\n"
-          "and the fraction bits (52 or 23), and the class (normal, subnormal, zero,\n"
-          "infinity or NaN) with the value that the fields make, the significand written\n"
-          "with %.17g (%.9g for a float). After the integer 100 is stored, the double is\n"
-          "a subnormal number, which is why it reads 0.000000. A long double's lines\n"
-          "name its format first, then give each field a line: the x87's integer bit and\n"
-          "padding bytes too, and a double-double's two doubles each. The x87 refuses an\n"
-          "unnormal, a pseudo-infinity and a pseudo-NaN as invalid operands, and reads a\n"
-          "pseudo-denormal as a denormal. A NaN is quiet where its fraction's top bit is\n"
-          "1, as IEEE 754-2008 recommends, except on MIPS's legacy encoding (mips64el),\n"
-          "where that bit is 0 in a quiet NaN.\n"
-          "\n"
-          "With --exact, more lines follow: the floating member's value in decimal,\n"
-          "every digit of it (0.1 is stored as 0.1000000000000000055511151231257827...);\n"
-          "the spacing of its type there, 2^K, the weight of the fraction's last bit,\n"
-          "which is the distance to the next value away from zero (at the largest finite\n"
-          "value, where that next one is infinity, the distance to the one below it; a\n"
-          "double-double's values are not evenly spaced, and it gives its low double's);\n"
-          "the pattern in hexadecimal, which --pattern takes back; the shortest decimal\n"
-          "that reads back to the same value (%.Ng with the least N); the neighbours\n"
-          "below and above it; and where a number was typed, the error of storing it,\n"
-          "stored - typed, exactly: in decimal for a decimal number, in hexadecimal for\n"
-          "a hexadecimal one. An infinity or a NaN has no digits, only its hex line.\n"
+          "--fields shows the sign, exponent and fraction bits, the class and the value\n"
+          "they make; a long double's lines name its format first. After the integer 100\n"
+          "is stored, the double is a subnormal number, which is why it reads 0.000000.\n"
+          "A NaN is quiet where its fraction's top bit is 1, as IEEE 754-2008\n"
+          "recommends, and where it is 0 on MIPS's legacy encoding (mips64el). --exact\n"
+          "shows every digit of the value; the spacing there, 2^K, the distance to the\n"
+          "next value away from zero (at the largest finite value, to the one below); the\n"
+          "pattern in hexadecimal; the shortest decimal that reads back to it; its\n"
+          "neighbours; and the exact error of the number typed, stored - typed.\n"
           "\n"
           "In C++, reading a union member other than the one written last is undefined\n"
           "behaviour. C defines it as the stored bytes read as the other type, but once\n"
@@ -344,18 +314,15 @@ int main(int argc, char** argv) {
           "gcc and clang keep the bytes that were there. So the program reads the\n"
           "storage's bytes with std::memcpy, which is what std::bit_cast does for two\n"
           "types of the same size, and its readings are what gcc and clang show in C.\n"
-          "Before each store it clears the whole storage, so that the bytes which the\n"
-          "store leaves alone, the x87's padding among them, read 00.\n"
+          "It clears the storage before each store, so bytes that a store leaves alone\n"
+          "read 00.\n"
           "\n"
           "Examples:\n"
-          "  unionview --bytes\n"
           "  unionview --bytes -1 0x1p-3\n"
-          "  unionview --fields\n"
           "  unionview --fields 0 0.1\n"
-          "  unionview --float --fields\n"
           "  unionview --exact 0 0.1\n"
           "  unionview --float --exact 0 16777217\n"
-          "  unionview --long-double --fields --exact 0 0.1\n"
+          "  unionview --long-double --fields\n"
           "  unionview --fields --pattern 0 0x7FF0000000000001\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",
