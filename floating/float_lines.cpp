@@ -2,7 +2,6 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,27 +125,47 @@ long double significand_value(const DecodedValue& value, const FloatFormat& form
   return value.value_class == ValueClass::subnormal ? one_point - 1.0L : one_point;
 }
 
+// The widest line that the new lines take where they can be cut: the value
+// line before its power of two, the neighbours line after its "and".
+constexpr std::size_t most_columns = 80;
+
+struct LineText {
+  std::array<char, 128> characters{};
+};
+
+// The first part of a line, then the rest after a blank, or, where the two
+// would pass most_columns, on a line of its own after indent blanks.
+void write_cut_line(const LineText& first, const LineText& rest, int indent) {
+  const std::size_t length =
+      std::strlen(first.characters.data()) + 1 + std::strlen(rest.characters.data());
+  if (length <= most_columns) {
+    write_formatted("%s %s\n", first.characters.data(), rest.characters.data());
+  } else {
+    write_formatted("%s\n%*s%s\n", first.characters.data(), indent, "", rest.characters.data());
+  }
+}
+
 void write_long_value_line(const DecodedValue& value, const FloatFormat& format) {
   if (write_plain_value_line(value, format)) {
     return;
   }
   const int digits = format.distinct_digits;
   const long double significand = significand_value(value, format);
-  const int bias = format.exponent_bias;
-  switch (value.value_class) {
-    case ValueClass::normal:
-      write_formatted("value: normal, (-1)^%s * %.*Lg * 2^(%u - %d)\n", sign_name(value), digits,
-                      significand, value.exponent, bias);
-      break;
-    case ValueClass::pseudo_denormal:
-      write_formatted("value: pseudo-denormal, read as (-1)^%s * %.*Lg * 2^(1 - %d)\n",
-                      sign_name(value), digits, significand, bias);
-      break;
-    default:
-      write_formatted("value: subnormal, (-1)^%s * %.*Lg * 2^(1 - %d)\n", sign_name(value), digits,
-                      significand, bias);
-      break;
+  const char* name = value.value_class == ValueClass::normal            ? "normal"
+                     : value.value_class == ValueClass::pseudo_denormal ? "pseudo-denormal, read as"
+                                                                        : "subnormal";
+  LineText first;
+  std::snprintf(first.characters.data(), first.characters.size(), "value: %s, (-1)^%s * %.*Lg",
+                name, sign_name(value), digits, significand);
+  LineText power;
+  if (value.value_class == ValueClass::normal) {
+    std::snprintf(power.characters.data(), power.characters.size(), "* 2^(%u - %d)", value.exponent,
+                  format.exponent_bias);
+  } else {
+    std::snprintf(power.characters.data(), power.characters.size(), "* 2^(1 - %d)",
+                  format.exponent_bias);
   }
+  write_cut_line(first, power, static_cast<int>(std::strlen("value: ")));
 }
 
 // One IEEE or x87 long double's field lines, each name after the prefix.
@@ -312,7 +331,12 @@ void write_neighbours(const WidePattern& pattern, const FloatFormat& format) {
   NumberText above;
   neighbour_text(next_value(value, format, false), format, below);
   neighbour_text(next_value(value, format, true), format, above);
-  write_formatted("neighbours: %s and %s\n", below.characters.data(), above.characters.data());
+  LineText first;
+  std::snprintf(first.characters.data(), first.characters.size(), "neighbours: %s and",
+                below.characters.data());
+  LineText rest;
+  std::snprintf(rest.characters.data(), rest.characters.size(), "%s", above.characters.data());
+  write_cut_line(first, rest, static_cast<int>(std::strlen("neighbours: ")));
 }
 
 void write_hex(const WidePattern& pattern, const FloatFormat& format) {
@@ -353,7 +377,7 @@ void write_exact_value(const WidePattern& pattern, const FloatFormat& format) {
   if (is_long_double(format)) {
     write_formatted("exact: %.*Lf\n", fraction_digits, long_double_value(pattern, format));
     write_formatted("ulp: 2^%d = %.*Lg\n", scaled.exponent, format.distinct_digits,
-                    std::ldexp(1.0L, scaled.exponent));
+                    long_double_of(power_of_two_pattern(scaled.exponent, format)));
   } else {
     write_formatted("exact: %.*f\n", fraction_digits, value_of(pattern.low, format));
     write_formatted("ulp: 2^%d = %.*g\n", scaled.exponent, format.distinct_digits,

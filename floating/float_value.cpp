@@ -154,3 +154,21 @@ WidePattern next_value(const WidePattern& pattern, const FloatFormat& format, bo
   }
   return negative ? with_bit(next, sign_bit) : next;
 }
+
+WidePattern power_of_two_pattern(int exponent, const FloatFormat& format) {
+  const bool x87 = format.kind == FormatKind::x87_extended;
+  const unsigned exponent_at = format.fraction_bits + (x87 ? 1U : 0U);
+  const int least_normal = 1 - format.exponent_bias;
+  if (exponent < least_normal) {
+    // A subnormal number: one fraction bit, as many places up from the
+    // least subnormal's.
+    const int least_subnormal = least_normal - static_cast<int>(format.fraction_bits);
+    return with_bit({}, static_cast<unsigned>(exponent - least_subnormal));
+  }
+  const auto biased = static_cast<std::uint64_t>(exponent + format.exponent_bias);
+  WidePattern pattern =
+      exponent_at >= 64
+          ? WidePattern{.high = biased << (exponent_at - 64), .low = 0}
+          : WidePattern{.high = biased >> (64 - exponent_at), .low = biased << exponent_at};
+  return x87 ? with_bit(pattern, format.fraction_bits) : pattern;
+}

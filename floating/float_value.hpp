@@ -72,6 +72,11 @@ WidePattern canonical(const WidePattern& pattern, const FloatFormat& format);
 // for finite values of IEEE formats and of the x87's, canonical ones.
 WidePattern next_value(const WidePattern& pattern, const FloatFormat& format, bool up);
 
+// The pattern of 2^exponent, from the least subnormal number's exponent to
+// the largest finite's, made from its bits: no arithmetic of the format
+// (and so no call of the maths library) makes it.
+WidePattern power_of_two_pattern(int exponent, const FloatFormat& format);
+
 // The lowest bits of high:low, count of them, as a number (count <= 64).
 constexpr std::uint64_t low_bits(const WidePattern& pattern, unsigned count) {
   return count >= 64 ? pattern.low : pattern.low & ((std::uint64_t{1} << count) - 1U);

@@ -285,7 +285,8 @@ int main(int argc, char** argv) {
           "the integer covers whole: after 100.0f is stored it reads 1120403456\n"
           "(0x42C80000) on every machine. With --long-double it holds a long double, in\n"
           "the machine's format: the x87's (x86-64, i386, Windows), binary128 (arm64,\n"
-          "s390x, riscv64, mips64el, WebAssembly), double-double (ppc64el) or a double's.\n",
+          "s390x, riscv64, mips64el, WebAssembly), double-double (ppc64el) or a\n"
+          "double's (armhf).\n",
       .details =
           "INTEGER (100 when left out) is a signed 32-bit integer, -2147483648 to\n"
           "2147483647, written as an integer literal (-1, 0x7FFFFFFF, 0b101). DOUBLE\n"
