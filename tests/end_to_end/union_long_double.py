@@ -413,6 +413,20 @@ def hex_line(form, pattern):
 UNCHECKED = "\0unchecked\n"
 
 
+def with_unchecked_lines(expected, got):
+    """The expected text with each unchecked line replaced by the line that
+    stands there in got, where the rest matches up to it."""
+    pieces = expected.split(UNCHECKED)
+    done, at = pieces[0], len(pieces[0])
+    for piece in pieces[1:]:
+        end = got.find("\n", at) + 1
+        if not got.startswith(done) or end == 0:
+            return expected
+        done += got[at:end] + piece
+        at = len(done)
+    return done
+
+
 def exact_lines(form, pattern):
     if form.kind == "double-double":
         high, low = double_double_value(pattern)
@@ -476,6 +490,9 @@ def floating_reading(form, pattern):
     NaN. mingw-w64 writes a NaN with no sign."""
     if form.kind == "double-double":
         decoded, low = double_double_value(pattern)
+        if decoded.value is not None and 2 * abs(low.value) > spacing(DOUBLE, abs(decoded.value)):
+            # No reading makes such a pair: glibc's printf shows it its own way.
+            return UNCHECKED[:-1]
         value = None if decoded.value is None else decoded.value + low.value
     else:
         decoded = decode(form, pattern)
@@ -545,7 +562,8 @@ def edges(form):
             # A low part above half the high one's spacing: no reading makes it.
             ("one and one", one << 64 | one),
             ("the smallest subnormal", 1 << 64),
-            ("the largest normal", 0x7FEF_FFFF_FFFF_FFFF << 64 | 0x7C8F_FFFF_FFFF_FFFF),
+            # The largest value of 106 bits that lie together.
+            ("the largest normal", 0x7FEF_FFFF_FFFF_FFFF << 64 | 0x7C8F_FFFF_FFFF_FFFE),
             ("infinity", 0x7FF0_0000_0000_0000 << 64),
             ("minus infinity", 0xFFF0_0000_0000_0000 << 64),
             ("a quiet NaN", 0x7FF8_0000_0000_0000 << 64),
@@ -602,18 +620,20 @@ RANDOM_PATTERNS = 6 if WRAPPER else 40
 
 
 def random_patterns(form, generator, count):
-    """Random patterns, of finite values most of them: the exponent is drawn
-    from the whole range, the top and the bottom more often; for a
-    double-double, a high double and a low one below half its spacing."""
+    """Random patterns: any bits, for an IEEE or x87 format (half of the x87's
+    are unnormals); for a double-double, pairs that a reading can make."""
     patterns = []
     for _ in range(count):
         bits = generator.getrandbits(form.value_bits)
         if form.kind == "double-double":
-            high = generator.getrandbits(64) & ~(0x7FF << 52) | generator.randrange(1, 0x7FF) << 52
-            exponent = high >> 52 & 0x7FF
-            gap = generator.randrange(54, 60)
-            low = bits % 2 ** 52 | max(exponent - gap, 0) << 52 | generator.getrandbits(1) << 63
-            patterns.append(high << 64 | low)
+            # 106 bits that lie together: a high double, and a low one of
+            # at most half its spacing, whose last bit is the 106th.
+            exponent = generator.randrange(-900, 1000)
+            high = (1 + Fraction(bits % 2 ** 52, 2 ** 52)) * power(exponent)
+            low = generator.randrange(1, 2 ** 52) * power(exponent - 105)
+            negative, low_negative = generator.getrandbits(1), generator.getrandbits(1)
+            patterns.append(ieee_pattern(DOUBLE, high, negative) << 64
+                            | ieee_pattern(DOUBLE, low, low_negative))
         else:
             patterns.append(bits)
     return patterns
@@ -651,11 +671,7 @@ class UnionLongDouble(unittest.TestCase):
         for (arguments, expected), result in zip(cases, results):
             with self.subTest(arguments=arguments):
                 got = result.stdout.decode("ascii")
-                if UNCHECKED in expected:
-                    head, _, tail = expected.partition(UNCHECKED)
-                    end = got.find("\n", len(head)) + 1
-                    if got.startswith(head) and end > 0:
-                        expected = head + got[len(head):end] + tail
+                expected = with_unchecked_lines(expected, got)
                 if typed:
                     error = got.rfind("\nerror: ")
                     self.assertGreater(error, 0)
