@@ -6,8 +6,12 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
+#include <vector>
 
 #include "float_format.hpp"
+#include "float_value.hpp"
+#include "long_double.hpp"
 
 namespace {
 
@@ -177,5 +181,167 @@ TEST(FloatFormat, ValueOfAPatternIsThatOfItsType) {
 // The smallest subnormal numbers have the most digits: 1074 and 149.
 static_assert(exact_fraction_digits(fields_of(1, binary64), binary64) == 1074);
 static_assert(exact_fraction_digits(fields_of(1, binary32), binary32) == 149);
+
+// What the bits make, against what <cmath> says of the value the C++ type
+// holds: the class, and the neighbours that std::nextafter finds. Zeros
+// apart: mingw-w64's nextafterl(+-0, +-inf) gets the sign wrong, so their
+// neighbours are the smallest subnormal numbers, stated.
+template <typename Floating>
+testing::AssertionResult value_agrees(const WidePattern& pattern, const FloatFormat& format) {
+  Floating value = 0;
+  unsigned char bytes[sizeof(Floating)] = {};
+  if constexpr (sizeof(Floating) == sizeof(long double) && !std::is_same_v<Floating, double>) {
+    store_long_double_pattern(pattern, bytes);
+  } else if constexpr (sizeof(Floating) == 8) {
+    std::memcpy(bytes, &pattern.low, 8);
+  } else {
+    const auto low = static_cast<std::uint32_t>(pattern.low);
+    std::memcpy(bytes, &low, 4);
+  }
+  std::memcpy(&value, bytes, sizeof value);
+  const DecodedValue decoded = decode(pattern, format);
+  const ValueClass expected = [&] {
+    switch (std::fpclassify(value)) {
+      case FP_ZERO:
+        return ValueClass::zero;
+      case FP_SUBNORMAL:
+        return ValueClass::subnormal;
+      case FP_NORMAL:
+        return ValueClass::normal;
+      case FP_INFINITE:
+        return ValueClass::infinity;
+      default:
+        return ValueClass::nan;
+    }
+  }();
+  if (decoded.value_class != expected) {
+    return testing::AssertionFailure()
+           << std::hex << pattern.high << ' ' << pattern.low << ": class "
+           << static_cast<int>(decoded.value_class) << " instead of " << static_cast<int>(expected);
+  }
+  if (!std::isfinite(value)) {
+    return testing::AssertionSuccess();
+  }
+  const Floating infinity = std::numeric_limits<Floating>::infinity();
+  const Floating least = std::numeric_limits<Floating>::denorm_min();
+  const bool zero = value == 0;
+  for (const bool up : {false, true}) {
+    const Floating model =
+        zero ? (up ? least : -least) : std::nextafter(value, up ? infinity : -infinity);
+    unsigned char next_bytes[sizeof(Floating)] = {};
+    const WidePattern next = next_value(pattern, format, up);
+    if constexpr (sizeof(Floating) == sizeof(long double) && !std::is_same_v<Floating, double>) {
+      store_long_double_pattern(next, next_bytes);
+    } else if constexpr (sizeof(Floating) == 8) {
+      std::memcpy(next_bytes, &next.low, 8);
+    } else {
+      const auto low = static_cast<std::uint32_t>(next.low);
+      std::memcpy(next_bytes, &low, 4);
+    }
+    Floating found = 0;
+    std::memcpy(&found, next_bytes, sizeof found);
+    if (!(found == model) || std::signbit(found) != std::signbit(model)) {
+      return testing::AssertionFailure()
+             << std::hex << pattern.high << ' ' << pattern.low
+             << (up ? ": next up " : ": next down ") << std::hexfloat << static_cast<double>(found)
+             << " instead of " << static_cast<double>(model);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(FloatValue, DoublesAndFloatsAgreeWithCmath) {
+  std::mt19937_64 generator(20261225);
+  std::vector<std::uint64_t> patterns = {0x0,
+                                         0x1,
+                                         0x000F'FFFF'FFFF'FFFF,
+                                         0x0010'0000'0000'0000,
+                                         0x3FF0'0000'0000'0000,
+                                         0x7FEF'FFFF'FFFF'FFFF,
+                                         0x7FF0'0000'0000'0000,
+                                         0x7FF8'0000'0000'0000};
+  for (int i = 0; i < 2000; ++i) {
+    patterns.push_back(generator());
+  }
+  for (const std::uint64_t magnitude : patterns) {
+    for (const std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 63}) {
+      EXPECT_TRUE(value_agrees<double>({.high = 0, .low = magnitude | sign}, binary64));
+      const std::uint64_t low = (magnitude & 0x7FFF'FFFF) | (sign >> 32);
+      EXPECT_TRUE(value_agrees<float>({.high = 0, .low = low}, binary32));
+    }
+  }
+}
+
+// The machine's long double, where it is one of IEEE's formats or the
+// x87's; a double-double has no fixed neighbours.
+TEST(FloatValue, LongDoublesAgreeWithCmath) {
+  if constexpr (long_double_format.kind == FormatKind::double_double) {
+    GTEST_SKIP() << "a double-double has no fixed grid of values";
+  } else {
+    const long double edges[] = {0.0L,
+                                 std::numeric_limits<long double>::denorm_min(),
+                                 std::numeric_limits<long double>::min(),
+                                 std::nextafter(std::numeric_limits<long double>::min(), 0.0L),
+                                 1.0L,
+                                 std::nextafter(1.0L, 2.0L),
+                                 std::nextafter(1.0L, 0.0L),
+                                 std::numeric_limits<long double>::max(),
+                                 std::numeric_limits<long double>::infinity(),
+                                 std::numeric_limits<long double>::quiet_NaN()};
+    std::mt19937_64 generator(20261226);
+    std::vector<WidePattern> patterns;
+    for (const long double edge : edges) {
+      for (const long double signed_edge : {edge, -edge}) {
+        unsigned char bytes[long_double_bytes] = {};
+        std::memcpy(bytes, &signed_edge, sizeof signed_edge);
+        patterns.push_back(long_double_pattern(bytes));
+      }
+    }
+    for (int i = 0; i < 2000; ++i) {
+      WidePattern random =
+          masked({.high = generator(), .low = generator()}, long_double_format.value_bits);
+      // The x87's integer bit as its exponent wants it: the other encodings
+      // are no values of <cmath>'s.
+      if constexpr (long_double_format.kind == FormatKind::x87_extended) {
+        const bool exponent_zero = (random.high & 0x7FFFU) == 0;
+        random.low = exponent_zero ? random.low & ~(std::uint64_t{1} << 63)
+                                   : random.low | (std::uint64_t{1} << 63);
+      }
+      patterns.push_back(random);
+    }
+    for (const WidePattern& pattern : patterns) {
+      EXPECT_TRUE(value_agrees<long double>(pattern, long_double_format));
+    }
+  }
+}
+
+// The x87's encodings that no IEEE format has, by their bits.
+TEST(FloatValue, X87EncodingsOfEveryClass) {
+  struct Known {
+    WidePattern pattern;
+    ValueClass value_class;
+  };
+  const Known known[] = {
+      {{.high = 0x0000, .low = 0x8000'0000'0000'0001}, ValueClass::pseudo_denormal},
+      {{.high = 0x3FFF, .low = 0x4000'0000'0000'0000}, ValueClass::unnormal},
+      {{.high = 0x7FFF, .low = 0x0000'0000'0000'0000}, ValueClass::pseudo_infinity},
+      {{.high = 0xFFFF, .low = 0x0000'0000'0000'0001}, ValueClass::pseudo_nan},
+      {{.high = 0x7FFF, .low = 0x8000'0000'0000'0000}, ValueClass::infinity},
+      {{.high = 0x7FFF, .low = 0xC000'0000'0000'0000}, ValueClass::nan},
+      {{.high = 0x0000, .low = 0x4000'0000'0000'0000}, ValueClass::subnormal},
+  };
+  for (const Known& k : known) {
+    EXPECT_EQ(decode(k.pattern, x87_extended).value_class, k.value_class)
+        << std::hex << k.pattern.low;
+  }
+  // The pseudo-denormal is the normal number of exponent 1 with its bits.
+  EXPECT_EQ(canonical({.high = 0x8000, .low = 0x8000'0000'0000'0001}, x87_extended),
+            (WidePattern{.high = 0x8001, .low = 0x8000'0000'0000'0001}));
+  // Across the boundary of the denormals, both ways.
+  EXPECT_EQ(next_value({.high = 0, .low = 0x7FFF'FFFF'FFFF'FFFF}, x87_extended, true),
+            (WidePattern{.high = 1, .low = 0x8000'0000'0000'0000}));
+  EXPECT_EQ(next_value({.high = 1, .low = 0x8000'0000'0000'0000}, x87_extended, false),
+            (WidePattern{.high = 0, .low = 0x7FFF'FFFF'FFFF'FFFF}));
+}
 
 }  // namespace

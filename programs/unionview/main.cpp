@@ -279,7 +279,9 @@ int main(int argc, char** argv) {
   const ProgramHelp help = {
       .name = "unionview",
       .synopsis =
-          "[OPTION]... [INTEGER [DOUBLE]]\n  or:  unionview --float [OPTION]... [INTEGER [FLOAT]]",
+          "[OPTION]... [INTEGER [DOUBLE]]\n"
+          "  or:  unionview --float [OPTION]... [INTEGER [FLOAT]]\n"
+          "  or:  unionview --long-double [OPTION]... [INTEGER [LONG-DOUBLE]]",
       .description =
           "Store an integer, then a double, in one union and print both readings of the\n"
           "shared storage after each store: 11 lines. After the double is stored, the\n"
@@ -287,26 +289,53 @@ int main(int argc, char** argv) {
           "i386), and 1079574528, the double's high half, where the most significant\n"
           "byte comes first (s390x). With --float the union holds a 32-bit float, which\n"
           "the integer covers whole: after 100.0f is stored it reads 1120403456\n"
-          "(0x42C80000) on every machine.\n",
+          "(0x42C80000) on every machine. With --long-double it holds a long double,\n"
+          "whose format is the machine's: the x87's 80-bit extended format (x86-64,\n"
+          "i386, Windows), IEEE 754's binary128 (arm64, s390x, riscv64, mips64el,\n"
+          "WebAssembly), IBM's double-double (ppc64el), or a double's (armhf).\n",
       .details =
           "INTEGER (100 when left out) is a signed 32-bit integer, -2147483648 to\n"
           "2147483647, written as an integer literal (-1, 0x7FFFFFFF, 0b101). DOUBLE\n"
           "(100.0 when left out) is a floating-point number as strtod reads it in the C\n"
           "locale: 2.5, -1e-300, 0x1p-3, inf, -inf, nan; FLOAT (100.0f when left out)\n"
-          "is one as strtof reads it. Either is refused with a message when it is not\n"
-          "such a number or is too large for its type.\n"
+          "is one as strtof reads it, LONG-DOUBLE (100.0L) one as strtold does. A\n"
+          "hexadecimal literal (0x1.8p3) is read by the program itself, exactly: to the\n"
+          "nearest value, ties to even, among the subnormal numbers too, so that it\n"
+          "stores the same bits on every machine of its format, whatever its C library.\n"
+          "Each is refused with a message when it is not such a number or is too large\n"
+          "for its type.\n"
+          "\n"
+          "With --pattern, FLOAT, DOUBLE or LONG-DOUBLE is the member's bit pattern,\n"
+          "written as --exact's hex line writes it: 0x and one hexadecimal digit per\n"
+          "four bits, the most significant first (8 for a float, 16 for a double, 20 for\n"
+          "the x87's format, 32 for binary128 and for a double-double, whose high double\n"
+          "comes first). So any encoding can be stored: signalling NaNs, and the x87's\n"
+          "encodings that no number reads as.\n"
           "\n"
           "With --fields, two lines follow each store's readings (after its bytes with\n"
           "--bytes): the sign bit, the exponent bits (11 for a double, 8 for a float)\n"
           "and the fraction bits (52 or 23), and the class (normal, subnormal, zero,\n"
           "infinity or NaN) with the value that the fields make, the significand written\n"
           "with %.17g (%.9g for a float). After the integer 100 is stored, the double is\n"
-          "a subnormal number, which is why it reads 0.000000.\n"
+          "a subnormal number, which is why it reads 0.000000. A long double's lines\n"
+          "name its format first, then give each field a line: the x87's integer bit and\n"
+          "padding bytes too, and a double-double's two doubles each. The x87 refuses an\n"
+          "unnormal, a pseudo-infinity and a pseudo-NaN as invalid operands, and reads a\n"
+          "pseudo-denormal as a denormal. A NaN is quiet where its fraction's top bit is\n"
+          "1, as IEEE 754-2008 recommends, except on MIPS's legacy encoding (mips64el),\n"
+          "where that bit is 0 in a quiet NaN.\n"
           "\n"
-          "With --exact, two more lines follow: the floating member's value in decimal,\n"
-          "every digit of it (0.1 is stored as 0.1000000000000000055511151231257827...),\n"
-          "and the spacing of its type there, 2^K, the weight of the fraction's last\n"
-          "bit. An infinity or a NaN has one line instead: it is not a finite number.\n"
+          "With --exact, more lines follow: the floating member's value in decimal,\n"
+          "every digit of it (0.1 is stored as 0.1000000000000000055511151231257827...);\n"
+          "the spacing of its type there, 2^K, the weight of the fraction's last bit,\n"
+          "which is the distance to the next value away from zero (at the largest finite\n"
+          "value, where that next one is infinity, the distance to the one below it; a\n"
+          "double-double's values are not evenly spaced, and it gives its low double's);\n"
+          "the pattern in hexadecimal, which --pattern takes back; the shortest decimal\n"
+          "that reads back to the same value (%.Ng with the least N); the neighbours\n"
+          "below and above it; and where a number was typed, the error of storing it,\n"
+          "stored - typed, exactly: in decimal for a decimal number, in hexadecimal for\n"
+          "a hexadecimal one. An infinity or a NaN has no digits, only its hex line.\n"
           "\n"
           "In C++, reading a union member other than the one written last is undefined\n"
           "behaviour. C defines it as the stored bytes read as the other type, but once\n"
@@ -315,6 +344,8 @@ int main(int argc, char** argv) {
           "gcc and clang keep the bytes that were there. So the program reads the\n"
           "storage's bytes with std::memcpy, which is what std::bit_cast does for two\n"
           "types of the same size, and its readings are what gcc and clang show in C.\n"
+          "Before each store it clears the whole storage, so that the bytes which the\n"
+          "store leaves alone, the x87's padding among them, read 00.\n"
           "\n"
           "Examples:\n"
           "  unionview --bytes\n"
@@ -323,7 +354,9 @@ int main(int argc, char** argv) {
           "  unionview --fields 0 0.1\n"
           "  unionview --float --fields\n"
           "  unionview --exact 0 0.1\n"
-          "  unionview --float --exact 0 16777217\n",
+          "  unionview --float --exact 0 16777217\n"
+          "  unionview --long-double --fields --exact 0 0.1\n"
+          "  unionview --fields --pattern 0 0x7FF0000000000001\n",
       .success = "if all output was written",
       .failure = "if an operand was refused or standard output could not be written",
       .options = unionview_options,

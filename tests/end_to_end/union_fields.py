@@ -3,8 +3,10 @@ that they make, against a model written here from the layout of IEEE 754's
 binary64 and the target's byte order."""
 
 import decimal
+import fractions
 import math
 import os
+import re
 import struct
 import typing
 import unittest
@@ -39,14 +41,15 @@ DOUBLES = [
     ("-inf", 0xFFF0_0000_0000_0000, "value: infinity, (-1)^1 * infinity"),
 ]
 # The NaN that strtod makes of "nan": where MIPS's older encoding holds, its
-# fraction's top bit is clear and every other bit set, which the value line
-# names by the bit, as everywhere.
+# fraction's top bit is clear and every other bit set, and that is its quiet
+# NaN: the encoding inverts the bit that IEEE 754-2008 recommends.
 LEGACY_MIPS_NAN = os.environ.get("TARGET_NAN_ENCODING") == "legacy-mips"
 FLOAT_NAN_WIDENS_TO_DEFAULT = os.environ.get("TARGET_FLOAT_NAN_WIDENS_TO_DEFAULT") == "1"
+NAN_LINE = "value: NaN, quiet"
 if LEGACY_MIPS_NAN:
-    NAN_PATTERN, NAN_LINE = 0x7FF7_FFFF_FFFF_FFFF, "value: NaN, signalling"
+    NAN_PATTERN = 0x7FF7_FFFF_FFFF_FFFF
 else:
-    NAN_PATTERN, NAN_LINE = 0x7FF8_0000_0000_0000, "value: NaN, quiet"
+    NAN_PATTERN = 0x7FF8_0000_0000_0000
 DOUBLES.append(("nan", NAN_PATTERN, NAN_LINE))
 # A NaN's payload, as each C library's strtod reads "nan(123)": glibc's as
 # strtoull does with base 0, beside the quiet bit of the target's encoding;
@@ -59,7 +62,8 @@ elif LEGACY_MIPS_NAN:
     PAYLOAD_PATTERN = 0x7FF0_0000_0000_007B
 else:
     PAYLOAD_PATTERN = 0x7FF8_0000_0000_007B
-DOUBLES.append(("nan(123)", PAYLOAD_PATTERN, "value: NaN, quiet" if PAYLOAD_PATTERN >> 51 & 1
+DOUBLES.append(("nan(123)", PAYLOAD_PATTERN,
+                "value: NaN, quiet" if (PAYLOAD_PATTERN >> 51 & 1 == 1) != LEGACY_MIPS_NAN
                 else "value: NaN, signalling"))
 # glibc's base 0: 0x7b is 123 as well, and 010 is 8.
 if C_LIBRARY == "glibc":
@@ -109,7 +113,7 @@ def fields_lines(pattern, form=DOUBLE):
         if fraction == 0:
             value = f"infinity, (-1)^{sign} * infinity"
         else:
-            value = "NaN, quiet" if fraction_bits[0] == "1" else "NaN, signalling"
+            value = "NaN, quiet" if (fraction_bits[0] == "1") != LEGACY_MIPS_NAN else "NaN, signalling"
     elif exponent != 0:
         value = (f"normal, (-1)^{sign} * {1 + fraction / scale:.{form.digits}g}"
                  f" * 2^({exponent} - {form.bias})")
@@ -145,13 +149,163 @@ def readings(pattern, form=DOUBLE):
     return integer, f"{number:f}"
 
 
-def exact_lines(pattern, form=DOUBLE):
-    """The two lines of --exact, the digits worked out with Python's decimal
-    from the fields: the significand times 2^K, K the spacing's exponent."""
+def value_of(pattern, form=DOUBLE):
+    """The exact value of a finite pattern, as a Fraction, and whether its
+    sign is negative (for the zeros)."""
     sign, exponent_bits, fraction_bits = split_fields(pattern, form)
     exponent, fraction = int(exponent_bits, 2), int(fraction_bits, 2)
+    significand = fraction + (2 ** form.fraction_bits if exponent else 0)
+    spacing = max(exponent, 1) - form.bias - form.fraction_bits
+    value = fractions.Fraction(significand) * fractions.Fraction(2) ** spacing
+    return (-value if sign == "1" else value), sign == "1"
+
+
+def nearest(value, negative, form=DOUBLE):
+    """The pattern of the format nearest to the Fraction, ties to even, with
+    its subnormal numbers; None where it rounds past the largest finite."""
+    sign = 1 << (form.width - 1) if negative else 0
+    magnitude = abs(value)
+    if magnitude == 0:
+        return sign
+    least = 1 - form.bias - form.fraction_bits  # the exponent of the smallest subnormal
+    top = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    if fractions.Fraction(2) ** top > magnitude:
+        top -= 1
+    unit = max(top - form.fraction_bits, least)
+    scaled = magnitude / fractions.Fraction(2) ** unit
+    kept, rest = divmod(scaled.numerator, scaled.denominator)
+    if 2 * rest > scaled.denominator or (2 * rest == scaled.denominator and kept % 2 == 1):
+        kept += 1
+    # kept * 2^unit, as fields: an exponent field of unit - least + 1 where
+    # kept has the leading bit, which may carry into the next binade.
+    if kept >> form.fraction_bits == 0:
+        return sign | kept
+    while kept >> (form.fraction_bits + 1):
+        kept >>= 1
+        unit += 1
+    biased = unit - least + 1
+    if biased >= 2 ** form.exponent_bits - 1:
+        return None
+    return sign | biased << form.fraction_bits | kept & (2 ** form.fraction_bits - 1)
+
+
+def shortest(pattern, form=DOUBLE):
+    """'%.{N}g' with the least N that reads back to the pattern: the digits
+    rounded from the exact value by Python, read back by the model."""
+    number = number_of(pattern, form)
+    for digits in range(1, form.digits + 1):
+        text = f"{number:.{digits}g}"
+        value = fractions.Fraction(text)
+        if nearest(value, text.startswith("-"), form) == pattern:
+            return text
+    raise AssertionError(f"no decimal reads back to {pattern:#x}")
+
+
+def neighbours_line(pattern, form=DOUBLE):
+    """The values just below and above: Python's math.nextafter for a
+    double; for a float, the patterns one step apart in the order of their
+    values."""
+    number = number_of(pattern, form)
+
+    def written(neighbour):
+        neighbour_number = number_of(neighbour, form)
+        if math.isinf(neighbour_number):
+            return "infinity" if neighbour_number > 0 else "-infinity"
+        return shortest(neighbour, form)
+    if form is DOUBLE:
+        below = struct.unpack("<Q", struct.pack("<d", math.nextafter(number, -math.inf)))[0]
+        above = struct.unpack("<Q", struct.pack("<d", math.nextafter(number, math.inf)))[0]
+    else:
+        # A float's patterns in the order of their values: the magnitude,
+        # negated where the sign is set, so that -0 and +0 share rank 0.
+        magnitude_bits = form.width - 1
+        negative = pattern >> magnitude_bits == 1
+        rank = pattern & (2 ** magnitude_bits - 1)
+        rank = -rank if negative else rank
+
+        def pattern_at(at):
+            return 1 << magnitude_bits | -at if at < 0 else at
+        below = pattern_at(rank - 1)
+        above = pattern_at(rank + 1)
+    return f"neighbours: {written(below)} and {written(above)}\n"
+
+
+def scientific(value):
+    """A Fraction with a finite decimal expansion, every digit of it, in
+    %e's form: 5.5e-18, -1e+02; 0 for zero."""
+    if value == 0:
+        return "0"
+    sign = "-" if value < 0 else ""
+    magnitude = abs(value)
+    exponent = 0
+    while magnitude.denominator != 1 or magnitude.numerator % 10 == 0:
+        if magnitude.denominator != 1:
+            magnitude *= 10
+            exponent -= 1
+        else:
+            magnitude /= 10
+            exponent += 1
+    digits = str(magnitude.numerator)
+    exponent += len(digits) - 1
+    mantissa = digits[0] + ("." + digits[1:] if len(digits) > 1 else "")
+    return f"{sign}{mantissa}e{'-' if exponent < 0 else '+'}{abs(exponent):02d}"
+
+
+def hexadecimal(value):
+    """A dyadic Fraction as glibc's %a writes it, every digit: 0x1.8p-152."""
+    if value == 0:
+        return "0"
+    sign = "-" if value < 0 else ""
+    magnitude = abs(value)
+    exponent = magnitude.numerator.bit_length() - magnitude.denominator.bit_length()
+    if fractions.Fraction(2) ** exponent > magnitude:
+        exponent -= 1
+    rest = magnitude / fractions.Fraction(2) ** exponent - 1  # in [0, 1)
+    digits = ""
+    while rest:
+        rest *= 16
+        digit = int(rest)
+        digits += "0123456789abcdef"[digit]
+        rest -= digit
+    point = "." + digits if digits else ""
+    return f"{sign}0x1{point}p{'-' if exponent < 0 else '+'}{abs(exponent)}"
+
+
+HEXADECIMAL_LITERAL = re.compile(r"([+-]?)0[xX]([0-9a-fA-F]*)(?:\.([0-9a-fA-F]*))?(?:[pP]([+-]?[0-9]+))?")
+
+
+def typed_value(typed):
+    """The exact value of a finite number as typed, and whether it was
+    hexadecimal."""
+    literal = HEXADECIMAL_LITERAL.fullmatch(typed)
+    if literal is None:
+        return fractions.Fraction(typed), False
+    sign, whole, fraction, power = literal.groups()
+    fraction = fraction or ""
+    value = (fractions.Fraction(int((whole or "0") + fraction, 16), 16 ** len(fraction))
+             * fractions.Fraction(2) ** int(power or "0"))
+    return (-value if sign == "-" else value), True
+
+
+def error_line(pattern, typed, form=DOUBLE):
+    """stored - typed, exactly: in decimal for a decimal, in hexadecimal for a
+    hexadecimal literal."""
+    stored, _ = value_of(pattern, form)
+    value, hexadecimal_typed = typed_value(typed)
+    error = stored - value
+    return f"error: stored - typed = {hexadecimal(error) if hexadecimal_typed else scientific(error)}\n"
+
+
+def exact_lines(pattern, form=DOUBLE, typed=None):
+    """The lines of --exact, the digits worked out with Python's decimal
+    from the fields: the significand times 2^K, K the spacing's exponent;
+    the hex line; the shortest decimal and the neighbours; and, where a
+    number was typed, the error of its conversion."""
+    sign, exponent_bits, fraction_bits = split_fields(pattern, form)
+    exponent, fraction = int(exponent_bits, 2), int(fraction_bits, 2)
+    hex_line = f"hex: 0x{pattern:0{form.width // 4}X}\n"
     if exponent == 2 ** form.exponent_bits - 1:
-        return "exact: none, not a finite number\n"
+        return "exact: none, not a finite number\n" + hex_line
     significand = fraction + (2 ** form.fraction_bits if exponent else 0)
     spacing = max(exponent, 1) - form.bias - form.fraction_bits
     with decimal.localcontext() as context:
@@ -161,7 +315,11 @@ def exact_lines(pattern, form=DOUBLE):
         if sign == "1":
             value = value.copy_negate()
         digits = format(value.normalize(), "f")
-    return f"exact: {digits}\nulp: 2^{spacing} = {2.0 ** spacing:.{form.digits}g}\n"
+    lines = (f"exact: {digits}\nulp: 2^{spacing} = {2.0 ** spacing:.{form.digits}g}\n" + hex_line
+             + f"shortest: {shortest(pattern, form)}\n" + neighbours_line(pattern, form))
+    if typed is not None:
+        lines += error_line(pattern, typed, form)
+    return lines
 
 
 def integer_store(integer, form=DOUBLE):
@@ -175,20 +333,23 @@ def bytes_line(pattern, form=DOUBLE):
     return "bytes:" + "".join(f" {byte:02X}" for byte in stored) + "\n"
 
 
-def union_output(integer, pattern, form=DOUBLE, shown=("fields",)):
+def union_output(integer, pattern, form=DOUBLE, shown=("fields",), typed=None):
     """The whole output of unionview INTEGER FLOATING, where FLOATING has the
-    pattern, with the lines that the options named in shown add."""
-    def block(caption, stored):
+    pattern, with the lines that the options named in shown add; typed is
+    FLOATING as typed, for --exact's error line."""
+    def block(caption, stored, typed):
         integer_reading, floating_reading = readings(stored, form)
         lines = (f"Put a value in the {caption} member\nand print both members.\n"
                  f"int:   {integer_reading}\n{form.name}:\n{floating_reading}\n")
-        for option, details in (("bytes", bytes_line), ("fields", fields_lines),
-                                ("exact", exact_lines)):
-            if option in shown:
-                lines += details(stored, form)
+        if "bytes" in shown:
+            lines += bytes_line(stored, form)
+        if "fields" in shown:
+            lines += fields_lines(stored, form)
+        if "exact" in shown:
+            lines += exact_lines(stored, form, typed)
         return lines
-    return (block("integer", integer_store(integer, form)) + "\n"
-            + block("floating", pattern)).encode()
+    return (block("integer", integer_store(integer, form), None) + "\n"
+            + block("floating", pattern, typed)).encode()
 
 
 class UnionFields(unittest.TestCase):

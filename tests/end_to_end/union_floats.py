@@ -101,7 +101,8 @@ class UnionFloat(unittest.TestCase):
 
     def test_floats_of_every_class(self):
         cases = [(["--float", "--bytes", "--fields", "--exact", "0", operand],
-                  union_output(0, pattern, FLOAT, EVERY_DETAIL)) for operand, pattern in FLOATS]
+                  union_output(0, pattern, FLOAT, EVERY_DETAIL, operand))
+                 for operand, pattern in FLOATS]
         check_all(self, cases)
 
     def test_integer_store_gives_the_float_its_pattern(self):
@@ -120,8 +121,10 @@ class UnionFloat(unittest.TestCase):
     def test_random_floats_as_operands(self):
         generator = random.Random(32)
         patterns = [random_finite(generator, FLOAT) for _ in range(RANDOM_PATTERNS)]
-        cases = [(["--float", "--exact", "--bytes", "7", hexadecimal_literal(pattern, FLOAT)],
-                  union_output(7, pattern, FLOAT, ("bytes", "exact"))) for pattern in patterns]
+        literals = [hexadecimal_literal(pattern, FLOAT) for pattern in patterns]
+        cases = [(["--float", "--exact", "--bytes", "7", literal],
+                  union_output(7, pattern, FLOAT, ("bytes", "exact"), literal))
+                 for pattern, literal in zip(patterns, literals)]
         check_all(self, cases)
 
 
@@ -131,7 +134,7 @@ class UnionExact(unittest.TestCase):
 
     def test_doubles_of_every_class(self):
         # No -- before -inf or -nan: they are operands.
-        cases = [(["--exact", "0", operand], union_output(0, pattern, DOUBLE, ("exact",)))
+        cases = [(["--exact", "0", operand], union_output(0, pattern, DOUBLE, ("exact",), operand))
                  for operand, pattern, _ in DOUBLES]
         check_all(self, cases)
 
@@ -140,13 +143,15 @@ class UnionExact(unittest.TestCase):
                            for options, operand, _ in KNOWN_EXACT])
         for (options, operand, digits), result in zip(KNOWN_EXACT, results):
             with self.subTest(options=options, operand=operand):
-                exact_line = result.stdout.decode("ascii").split("\n")[-3]
-                self.assertEqual(exact_line, f"exact: {digits}")
+                floating_store = result.stdout.decode("ascii").split("\n\n")[-1]
+                self.assertIn(f"\nexact: {digits}\n", floating_store)
                 self.assertEqual(result.returncode, 0)
 
     def test_random_doubles(self):
         generator = random.Random(64)
         patterns = [random_finite(generator, DOUBLE) for _ in range(RANDOM_PATTERNS)]
-        cases = [(["--exact", "--fields", "--bytes", "1", hexadecimal_literal(pattern, DOUBLE)],
-                  union_output(1, pattern, DOUBLE, EVERY_DETAIL)) for pattern in patterns]
+        literals = [hexadecimal_literal(pattern, DOUBLE) for pattern in patterns]
+        cases = [(["--exact", "--fields", "--bytes", "1", literal],
+                  union_output(1, pattern, DOUBLE, EVERY_DETAIL, literal))
+                 for pattern, literal in zip(patterns, literals)]
         check_all(self, cases)
