@@ -44,6 +44,7 @@ class Format(typing.NamedTuple):
     fraction_bits: int  # the stored fraction, the x87's integer bit left out
     digits: int  # %.*Lg's precision for the significand and the spacing
     golden: str  # the golden file's name
+    byte_order: str = "little"
 
     @property
     def value_bits(self):
@@ -64,20 +65,26 @@ X87_16 = Format("x87 extended (80 bits in 16 bytes)", "x87", 16, 15, 63, 21,
                 "unionview_long_double_x87_16_bytes")
 X87_12 = Format("x87 extended (80 bits in 12 bytes)", "x87", 12, 15, 63, 21,
                 "unionview_long_double_x87_12_bytes")
-BINARY128 = Format("binary128", "ieee", 16, 15, 112, 36,
-                   "unionview_long_double_binary128" + ("_big_endian" if BYTE_ORDER == "big"
-                                                        else ""))
+BINARY128 = Format("binary128", "ieee", 16, 15, 112, 36, "unionview_long_double_binary128")
+BINARY128_BIG_ENDIAN = Format("binary128", "ieee", 16, 15, 112, 36,
+                              "unionview_long_double_binary128_big_endian", "big")
 DOUBLE_DOUBLE = Format("double-double", "double-double", 16, 11, 52, 17,
                        "unionview_long_double_double_double")
 BINARY64 = Format("binary64 (long double is double here)", "ieee", 8, 11, 52, 17,
                   "unionview_long_double_binary64")
 DOUBLE = Format("double", "ieee", 8, 11, 52, 17, "")  # a double-double's halves
-FORMATS = {form.name: form for form in (X87_16, X87_12, BINARY128, DOUBLE_DOUBLE, BINARY64)}
+# Every format that a golden file shows; a double-double's without its exact
+# lines until they are all written.
+EVERY_FORMAT = (X87_16, X87_12, BINARY128, BINARY128_BIG_ENDIAN, DOUBLE_DOUBLE, BINARY64)
+# The target's, by the name that the format line gives: binary128 and a
+# double-sized long double follow the target's byte order.
+FORMATS = {form.name: form for form in EVERY_FORMAT
+           if form.byte_order == BYTE_ORDER or form.kind != "ieee"}
 
 # What each machine's long double is, by the emulator that runs its programs
 # (qemu-CPU), or by this machine when none does.
 FORMAT_OF_CPU = {"x86_64": X87_16, "i386": X87_12, "aarch64": BINARY128, "riscv64": BINARY128,
-                 "mips64el": BINARY128, "s390x": BINARY128, "ppc64le": DOUBLE_DOUBLE,
+                 "mips64el": BINARY128, "s390x": BINARY128_BIG_ENDIAN, "ppc64le": DOUBLE_DOUBLE,
                  "arm": BINARY64}
 
 
@@ -472,7 +479,7 @@ def storage_of(form, pattern):
     if form.kind == "double-double":  # the high double first, each little-endian
         high, low = split_double_double(pattern)
         return high.to_bytes(8, "little") + low.to_bytes(8, "little")
-    return pattern.to_bytes(form.size, BYTE_ORDER)
+    return pattern.to_bytes(form.size, form.byte_order)
 
 
 def pattern_of(form, storage):
@@ -480,7 +487,7 @@ def pattern_of(form, storage):
         return int.from_bytes(storage[8:10], "little") << 64 | int.from_bytes(storage[:8], "little")
     if form.kind == "double-double":
         return int.from_bytes(storage[:8], "little") << 64 | int.from_bytes(storage[8:], "little")
-    return int.from_bytes(storage, BYTE_ORDER)
+    return int.from_bytes(storage, form.byte_order)
 
 
 def floating_reading(form, pattern):
@@ -512,7 +519,7 @@ def floating_reading(form, pattern):
 
 def block(form, caption, pattern, shown):
     storage = storage_of(form, pattern)
-    integer = int.from_bytes(storage[:4], BYTE_ORDER, signed=True)
+    integer = int.from_bytes(storage[:4], form.byte_order, signed=True)
     text = (f"Put a value in the {caption} member\nand print both members.\nint:   {integer}\n"
             f"long double:\n{floating_reading(form, pattern)}\n")
     if "bytes" in shown:
@@ -526,7 +533,7 @@ def block(form, caption, pattern, shown):
 
 def integer_store(form, integer):
     """The pattern after the integer's store into cleared storage."""
-    storage = (integer % 2 ** 32).to_bytes(4, BYTE_ORDER) + bytes(form.size - 4)
+    storage = (integer % 2 ** 32).to_bytes(4, form.byte_order) + bytes(form.size - 4)
     return pattern_of(form, storage)
 
 
@@ -710,3 +717,64 @@ class UnionLongDouble(unittest.TestCase):
             cases.append((["--long-double", "--bytes", "--fields", "--exact", "--", "3", text],
                           union_output(self.form, 3, pattern)))
         self.check_all(cases, typed=True)
+
+    def test_refused_patterns(self):
+        digits = self.form.value_bits // 4
+        wrong = ["0x12", "0x" + "1" * (digits + 1), "0x" + "1" * (digits - 1),
+                 "0x" + "1" * (digits - 1) + "g", "0x" + "1" * (digits - 1) + " ", "1" * digits,
+                 "x" + "1" * digits, "0x", "", "+0x" + "1" * digits, "0x+" + "1" * (digits - 1),
+                 "0x1p3", "1.5"]
+        results = run_all([("unionview", ["--long-double", "--pattern", "0", operand])
+                           for operand in wrong])
+        for operand, result in zip(wrong, results):
+            with self.subTest(operand=operand):
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.decode("ascii"),
+                                 f"unionview: '{operand}' is not a long double's pattern: "
+                                 f"{digits} hexadecimal digits are wanted\n")
+                self.assertEqual(result.returncode, 1)
+
+    def test_float_and_long_double_together(self):
+        for options in (["--float", "--long-double"], ["--long-double", "--bytes", "--float"]):
+            with self.subTest(options=options):
+                result = run("unionview", options)
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr, b"unionview: --float and --long-double cannot be "
+                                 b"given together\nTry 'unionview --help' for more information.\n")
+                self.assertEqual(result.returncode, 2)
+
+
+def golden_options(form):
+    """The options of a format's golden file: every detail, a
+    double-double's exact lines once they are all written."""
+    exact = form.kind != "double-double" or DOUBLE_DOUBLE_EXACT_WRITTEN
+    return ["--long-double", "--bytes", "--fields"] + (["--exact"] if exact else [])
+
+
+def golden_path(form):
+    return GOLDEN_DIR / f"{form.golden}.txt"
+
+
+def golden_model(form):
+    """What the golden file of the format holds, from the model: the
+    built-in values, 100 and 100.0L."""
+    shown = tuple(option[2:] for option in golden_options(form)[1:])
+    return union_output(form, 100, reading_of_text(form, "100"), shown).encode("ascii")
+
+
+class UnionLongDoubleGolden(unittest.TestCase):
+    """unionview --long-double with every detail, its built-in values, against
+    the golden file of the target's format; and every format's golden file
+    against the model, whichever the target."""
+
+    def test_output_matches_the_formats_golden_file(self):
+        form = program_format()
+        result = run("unionview", golden_options(form))
+        self.assertEqual(result.stdout, golden_path(form).read_bytes())
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(result.returncode, 0)
+
+    def test_every_golden_file_is_the_models(self):
+        for form in EVERY_FORMAT:
+            with self.subTest(golden=form.golden):
+                self.assertEqual(golden_path(form).read_bytes(), golden_model(form))
