@@ -11,7 +11,6 @@ checked against what is known of the target (its C library, its byte order,
 the emulator that runs it)."""
 
 import fractions
-import math
 import platform
 import random
 import re
@@ -19,8 +18,7 @@ import sys
 import typing
 import unittest
 
-from end_to_end.common import (BYTE_ORDER, C_LIBRARY, GOLDEN_DIR, WASI, WINDOWS, WRAPPER, run,
-                               run_all)
+from end_to_end.common import BYTE_ORDER, GOLDEN_DIR, WASI, WINDOWS, WRAPPER, run, run_all
 from end_to_end.union_fields import LEGACY_MIPS_NAN
 
 Fraction = fractions.Fraction
@@ -54,11 +52,6 @@ class Format(typing.NamedTuple):
     @property
     def bias(self):
         return 2 ** (self.exponent_bits - 1) - 1
-
-    @property
-    def precision(self):
-        """The significand's bits, the leading one counted."""
-        return self.fraction_bits + 1
 
 
 X87_16 = Format("x87 extended (80 bits in 16 bytes)", "x87", 16, 15, 63, 21,
@@ -174,8 +167,9 @@ def exact_digits(value, negative):
     return ("-" if negative else "") + text
 
 
-# The formats' grids: every finite value is m * 2^e, m < 2^precision, e at
-# least the least normal exponent less the precision plus one.
+# The formats' grids: every finite value is m * 2^e, m below 2 to the
+# significand's bits (the fraction's and one), e no less than the smallest
+# subnormal's.
 
 def least_exponent(form):
     """The exponent of the smallest subnormal number's only bit."""
@@ -277,7 +271,8 @@ def decode(form, pattern):
     all_ones = exponent == 2 ** form.exponent_bits - 1
     if form.kind == "x87":
         if exponent != 0 and not pattern >> 63 & 1:
-            kind = "pseudo-NaN" if all_ones and fraction else "pseudo-infinity" if all_ones else "unnormal"
+            kind = ("unnormal" if not all_ones else "pseudo-NaN" if fraction
+                    else "pseudo-infinity")
             return Decoded(kind, negative, None, exponent)
     if all_ones:
         if fraction == 0:
@@ -331,6 +326,14 @@ def reading_of_text(form, text):
     if rounded(DOUBLE, low) != low:
         return None
     return ieee_pattern(DOUBLE, high, negative) << 64 | ieee_pattern(DOUBLE, low, low < 0)
+
+
+def readable_pair(pattern):
+    """Whether a reading makes the double-double: that of its own exact
+    decimal."""
+    high, low = double_double_value(pattern)
+    text = exact_digits(high.value + low.value, high.negative)
+    return reading_of_text(DOUBLE_DOUBLE, text) == pattern
 
 
 def canonical(form, pattern):
@@ -444,15 +447,16 @@ def exact_lines(form, pattern):
         text = shortest(form, value, high.negative, pattern)
         return ((f"exact: {exact_digits(value, high.negative)}\n" if DOUBLE_DOUBLE_EXACT_WRITTEN
                  else UNCHECKED)
-                + f"ulp: 2^{low_spacing} = {printf_g(power(low_spacing), 17)}, that of the low double\n"
+                + f"ulp: 2^{low_spacing} = {printf_g(power(low_spacing), 17)}, "
+                "that of the low double\n"
                 + hex_line(form, pattern)
                 + (f"shortest: {text}\n" if text is not None
                    else "shortest: none of up to 36 digits reads back to these two doubles\n")
                 + "neighbours: none, a double-double's values lie on no fixed grid\n")
     decoded = decode(form, pattern)
     if decoded.value is None:
-        cause = ("not a finite number" if decoded.kind == "infinity" or decoded.kind.startswith("NaN")
-                 else "the x87 computes with no such value")
+        invalid = decoded.kind in ("unnormal", "pseudo-infinity", "pseudo-NaN")
+        cause = "the x87 computes with no such value" if invalid else "not a finite number"
         return f"exact: none, {cause}\n" + hex_line(form, pattern)
     value, negative = decoded.value, decoded.negative
     ulp = max(decoded.exponent, 1) - form.bias - form.fraction_bits
@@ -497,8 +501,9 @@ def floating_reading(form, pattern):
     NaN. mingw-w64 writes a NaN with no sign."""
     if form.kind == "double-double":
         decoded, low = double_double_value(pattern)
-        if decoded.value is not None and 2 * abs(low.value) > spacing(DOUBLE, abs(decoded.value)):
-            # No reading makes such a pair: glibc's printf shows it its own way.
+        if decoded.value is not None and not readable_pair(pattern):
+            # glibc's printf takes 106 bits of a pair, in its own way: where
+            # no reading makes the pair, what it shows is its own.
             return UNCHECKED[:-1]
         value = None if decoded.value is None else decoded.value + low.value
     else:
@@ -582,6 +587,7 @@ def edges(form):
     fraction_top = 1 << (form.fraction_bits - 1)
     fraction_all = 2 ** form.fraction_bits - 1
     one = form.bias << exponent_at | integer_bit
+    largest = all_ones - (1 << exponent_at) | integer_bit | fraction_all
     cases = [
         ("zero", 0),
         ("minus zero", top),
@@ -590,8 +596,8 @@ def edges(form):
         ("the largest subnormal", fraction_all),
         ("the smallest normal", 1 << exponent_at | integer_bit),
         ("minus the smallest normal", top | 1 << exponent_at | integer_bit),
-        ("the largest normal", all_ones - (1 << exponent_at) | integer_bit | fraction_all),
-        ("minus the largest normal", top | all_ones - (1 << exponent_at) | integer_bit | fraction_all),
+        ("the largest normal", largest),
+        ("minus the largest normal", top | largest),
         ("one", one),
         ("just above one", one + 1),
         ("just below one", one - (1 << exponent_at) | integer_bit | fraction_all),
@@ -627,14 +633,15 @@ RANDOM_PATTERNS = 6 if WRAPPER else 40
 
 
 def random_patterns(form, generator, count):
-    """Random patterns: any bits, for an IEEE or x87 format (half of the x87's
-    are unnormals); for a double-double, pairs that a reading can make."""
+    """Random patterns: any bits (half of the x87's are unnormals); for a
+    double-double, every other one a pair that a reading can make."""
     patterns = []
     for _ in range(count):
         bits = generator.getrandbits(form.value_bits)
-        if form.kind == "double-double":
+        if form.kind == "double-double" and len(patterns) % 2 == 0:
             # 106 bits that lie together: a high double, and a low one of
-            # at most half its spacing, whose last bit is the 106th.
+            # at most half its spacing, whose last bit is the 106th; and
+            # between these, any two doubles.
             exponent = generator.randrange(-900, 1000)
             high = (1 + Fraction(bits % 2 ** 52, 2 ** 52)) * power(exponent)
             low = generator.randrange(1, 2 ** 52) * power(exponent - 105)
