@@ -1,5 +1,6 @@
 #include "float_lines.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -252,9 +253,9 @@ bool reads_back(const char* text, const WidePattern& pattern, const FloatFormat&
     return std::bit_cast<std::uint64_t>(std::strtod(text, nullptr)) == pattern.low;
   }
   const long double value = std::strtold(text, nullptr);
-  unsigned char bytes[long_double_bytes];
-  std::memcpy(bytes, &value, long_double_bytes);
-  return long_double_pattern(bytes) == canonical(pattern, format);
+  std::array<unsigned char, long_double_bytes> bytes{};
+  std::memcpy(bytes.data(), &value, long_double_bytes);
+  return long_double_pattern(bytes.data()) == canonical(pattern, format);
 }
 
 // The most digits tried for a double-double: more than its 106 bits need
@@ -262,7 +263,7 @@ bool reads_back(const char* text, const WidePattern& pattern, const FloatFormat&
 constexpr int most_double_double_digits = 36;
 
 struct NumberText {
-  char characters[64];
+  std::array<char, 64> characters{};
 };
 
 // The shortest decimal, %.{N}Lg with the least N, that reads back to the
@@ -272,8 +273,8 @@ bool shortest_text(const WidePattern& pattern, const FloatFormat& format, Number
   const int most =
       format.kind == FormatKind::double_double ? most_double_double_digits : format.distinct_digits;
   for (int digits = 1; digits <= most; ++digits) {
-    std::snprintf(text.characters, sizeof text.characters, "%.*Lg", digits, value);
-    if (reads_back(text.characters, pattern, format)) {
+    std::snprintf(text.characters.data(), text.characters.size(), "%.*Lg", digits, value);
+    if (reads_back(text.characters.data(), pattern, format)) {
       return true;
     }
   }
@@ -283,7 +284,7 @@ bool shortest_text(const WidePattern& pattern, const FloatFormat& format, Number
 void write_shortest(const WidePattern& pattern, const FloatFormat& format) {
   NumberText text;
   if (shortest_text(pattern, format, text)) {
-    write_formatted("shortest: %s\n", text.characters);
+    write_formatted("shortest: %s\n", text.characters.data());
   } else {
     write_formatted("shortest: none of up to %d digits reads back to these two doubles\n",
                     most_double_double_digits);
@@ -294,7 +295,7 @@ void write_shortest(const WidePattern& pattern, const FloatFormat& format) {
 void neighbour_text(const WidePattern& pattern, const FloatFormat& format, NumberText& text) {
   const DecodedValue value = decode(pattern, format);
   if (value.value_class == ValueClass::infinity) {
-    std::snprintf(text.characters, sizeof text.characters, "%s",
+    std::snprintf(text.characters.data(), text.characters.size(), "%s",
                   value.sign != 0 ? "-infinity" : "infinity");
   } else {
     shortest_text(pattern, format, text);
@@ -311,7 +312,7 @@ void write_neighbours(const WidePattern& pattern, const FloatFormat& format) {
   NumberText above;
   neighbour_text(next_value(value, format, false), format, below);
   neighbour_text(next_value(value, format, true), format, above);
-  write_formatted("neighbours: %s and %s\n", below.characters, above.characters);
+  write_formatted("neighbours: %s and %s\n", below.characters.data(), above.characters.data());
 }
 
 void write_hex(const WidePattern& pattern, const FloatFormat& format) {

@@ -65,6 +65,25 @@ WidePattern next_x87(WidePattern pattern, bool away_from_zero) {
   return {.high = sign | exponent, .low = significand};
 }
 
+// The x87's class: its integer bit tells the encodings apart that IEEE
+// formats do not have.
+ValueClass x87_class(const DecodedValue& value, bool all_ones, bool no_fraction) {
+  if (value.exponent == 0) {
+    return value.integer_bit ? ValueClass::pseudo_denormal
+           : no_fraction     ? ValueClass::zero
+                             : ValueClass::subnormal;
+  }
+  if (!value.integer_bit) {
+    return !all_ones     ? ValueClass::unnormal
+           : no_fraction ? ValueClass::pseudo_infinity
+                         : ValueClass::pseudo_nan;
+  }
+  if (all_ones) {
+    return no_fraction ? ValueClass::infinity : ValueClass::nan;
+  }
+  return ValueClass::normal;
+}
+
 }  // namespace
 
 DecodedValue decode(const WidePattern& pattern, const FloatFormat& format) {
@@ -81,19 +100,7 @@ DecodedValue decode(const WidePattern& pattern, const FloatFormat& format) {
   const bool no_fraction = is_zero(value.fraction);
   if (x87) {
     value.integer_bit = bit_of(pattern, fraction_bits);
-    if (value.exponent == 0) {
-      value.value_class = value.integer_bit ? ValueClass::pseudo_denormal
-                          : no_fraction     ? ValueClass::zero
-                                            : ValueClass::subnormal;
-    } else if (!value.integer_bit) {
-      value.value_class = !all_ones     ? ValueClass::unnormal
-                          : no_fraction ? ValueClass::pseudo_infinity
-                                        : ValueClass::pseudo_nan;
-    } else if (all_ones) {
-      value.value_class = no_fraction ? ValueClass::infinity : ValueClass::nan;
-    } else {
-      value.value_class = ValueClass::normal;
-    }
+    value.value_class = x87_class(value, all_ones, no_fraction);
     return value;
   }
   value.integer_bit = value.exponent != 0;

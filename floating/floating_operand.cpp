@@ -76,13 +76,20 @@ std::optional<WidePattern> pattern_operand_value(const char* program, const char
   unsigned i = 0;
   for (; whole && operand[2 + i] != '\0'; ++i) {
     const char c = operand[2 + i];
-    const unsigned value = c >= '0' && c <= '9' ? unsigned(c - '0') : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10) : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10) : 16U;
-    if (value == 16U) { whole = false; break; }
+    const unsigned value = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                           : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
+                           : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
+                                                  : 16U;
+    if (value == 16U) {
+      whole = false;
+      break;
+    }
     pattern.high = (pattern.high << 4) | (pattern.low >> 60);
     pattern.low = (pattern.low << 4) | value;
   }
   if (!whole || i != digits) {
-    write_message("%s: '%s' is not a %s's pattern: %u hexadecimal digits are wanted\n", program, operand, format.type_name, digits);
+    write_message("%s: '%s' is not a %s's pattern: %u hexadecimal digits are wanted\n", program,
+                  operand, format.type_name, digits);
     return std::nullopt;
   }
   return pattern;

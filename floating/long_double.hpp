@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -79,10 +80,10 @@ inline void store_long_double_pattern(const WidePattern& pattern, unsigned char*
 
 // The long double that the pattern makes, padding cleared.
 inline long double long_double_of(const WidePattern& pattern) {
-  unsigned char bytes[long_double_bytes];
-  store_long_double_pattern(pattern, bytes);
+  std::array<unsigned char, long_double_bytes> bytes{};
+  store_long_double_pattern(pattern, bytes.data());
   long double value = 0;
-  std::memcpy(&value, bytes, long_double_bytes);
+  std::memcpy(&value, bytes.data(), long_double_bytes);
   return value;
 }
 

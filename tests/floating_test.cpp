@@ -182,64 +182,59 @@ TEST(FloatFormat, ValueOfAPatternIsThatOfItsType) {
 static_assert(exact_fraction_digits(fields_of(1, binary64), binary64) == 1074);
 static_assert(exact_fraction_digits(fields_of(1, binary32), binary32) == 149);
 
+// The value of the C++ type that the pattern makes, by its bytes.
+template <typename Floating>
+Floating value_from(const WidePattern& pattern) {
+  std::array<unsigned char, sizeof(Floating)> bytes{};
+  if constexpr (std::is_same_v<Floating, long double>) {
+    store_long_double_pattern(pattern, bytes.data());
+  } else if constexpr (sizeof(Floating) == 8) {
+    std::memcpy(bytes.data(), &pattern.low, 8);
+  } else {
+    const auto low = static_cast<std::uint32_t>(pattern.low);
+    std::memcpy(bytes.data(), &low, 4);
+  }
+  Floating value = 0;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  return value;
+}
+
+ValueClass class_from_fpclassify(int classified) {
+  switch (classified) {
+    case FP_ZERO:
+      return ValueClass::zero;
+    case FP_SUBNORMAL:
+      return ValueClass::subnormal;
+    case FP_NORMAL:
+      return ValueClass::normal;
+    case FP_INFINITE:
+      return ValueClass::infinity;
+    default:
+      return ValueClass::nan;
+  }
+}
+
 // What the bits make, against what <cmath> says of the value the C++ type
 // holds: the class, and the neighbours that std::nextafter finds. Zeros
 // apart: mingw-w64's nextafterl(+-0, +-inf) gets the sign wrong, so their
 // neighbours are the smallest subnormal numbers, stated.
 template <typename Floating>
 testing::AssertionResult value_agrees(const WidePattern& pattern, const FloatFormat& format) {
-  Floating value = 0;
-  unsigned char bytes[sizeof(Floating)] = {};
-  if constexpr (sizeof(Floating) == sizeof(long double) && !std::is_same_v<Floating, double>) {
-    store_long_double_pattern(pattern, bytes);
-  } else if constexpr (sizeof(Floating) == 8) {
-    std::memcpy(bytes, &pattern.low, 8);
-  } else {
-    const auto low = static_cast<std::uint32_t>(pattern.low);
-    std::memcpy(bytes, &low, 4);
-  }
-  std::memcpy(&value, bytes, sizeof value);
-  const DecodedValue decoded = decode(pattern, format);
-  const ValueClass expected = [&] {
-    switch (std::fpclassify(value)) {
-      case FP_ZERO:
-        return ValueClass::zero;
-      case FP_SUBNORMAL:
-        return ValueClass::subnormal;
-      case FP_NORMAL:
-        return ValueClass::normal;
-      case FP_INFINITE:
-        return ValueClass::infinity;
-      default:
-        return ValueClass::nan;
-    }
-  }();
-  if (decoded.value_class != expected) {
-    return testing::AssertionFailure()
-           << std::hex << pattern.high << ' ' << pattern.low << ": class "
-           << static_cast<int>(decoded.value_class) << " instead of " << static_cast<int>(expected);
+  const auto value = value_from<Floating>(pattern);
+  const ValueClass found_class = decode(pattern, format).value_class;
+  if (found_class != class_from_fpclassify(std::fpclassify(value))) {
+    return testing::AssertionFailure() << std::hex << pattern.high << ' ' << pattern.low
+                                       << ": class " << static_cast<int>(found_class);
   }
   if (!std::isfinite(value)) {
     return testing::AssertionSuccess();
   }
   const Floating infinity = std::numeric_limits<Floating>::infinity();
   const Floating least = std::numeric_limits<Floating>::denorm_min();
-  const bool zero = value == 0;
   for (const bool up : {false, true}) {
     const Floating model =
-        zero ? (up ? least : -least) : std::nextafter(value, up ? infinity : -infinity);
-    unsigned char next_bytes[sizeof(Floating)] = {};
-    const WidePattern next = next_value(pattern, format, up);
-    if constexpr (sizeof(Floating) == sizeof(long double) && !std::is_same_v<Floating, double>) {
-      store_long_double_pattern(next, next_bytes);
-    } else if constexpr (sizeof(Floating) == 8) {
-      std::memcpy(next_bytes, &next.low, 8);
-    } else {
-      const auto low = static_cast<std::uint32_t>(next.low);
-      std::memcpy(next_bytes, &low, 4);
-    }
-    Floating found = 0;
-    std::memcpy(&found, next_bytes, sizeof found);
+        value == 0 ? (up ? least : -least) : std::nextafter(value, up ? infinity : -infinity);
+    const auto found = value_from<Floating>(next_value(pattern, format, up));
     if (!(found == model) || std::signbit(found) != std::signbit(model)) {
       return testing::AssertionFailure()
              << std::hex << pattern.high << ' ' << pattern.low
@@ -272,42 +267,46 @@ TEST(FloatValue, DoublesAndFloatsAgreeWithCmath) {
   }
 }
 
+// The x87's integer bit as its exponent wants it, where the machine has the
+// x87's format: its other encodings are no values of <cmath>'s.
+WidePattern with_x87_integer_bit(WidePattern pattern) {
+  if (long_double_format.kind == FormatKind::x87_extended) {
+    const std::uint64_t integer_bit = std::uint64_t{1} << 63;
+    const bool exponent_zero = (pattern.high & 0x7FFFU) == 0;
+    pattern.low = exponent_zero ? pattern.low & ~integer_bit : pattern.low | integer_bit;
+  }
+  return pattern;
+}
+
 // The machine's long double, where it is one of IEEE's formats or the
 // x87's; a double-double has no fixed neighbours.
 TEST(FloatValue, LongDoublesAgreeWithCmath) {
   if constexpr (long_double_format.kind == FormatKind::double_double) {
     GTEST_SKIP() << "a double-double has no fixed grid of values";
   } else {
-    const long double edges[] = {0.0L,
-                                 std::numeric_limits<long double>::denorm_min(),
-                                 std::numeric_limits<long double>::min(),
-                                 std::nextafter(std::numeric_limits<long double>::min(), 0.0L),
-                                 1.0L,
-                                 std::nextafter(1.0L, 2.0L),
-                                 std::nextafter(1.0L, 0.0L),
-                                 std::numeric_limits<long double>::max(),
-                                 std::numeric_limits<long double>::infinity(),
-                                 std::numeric_limits<long double>::quiet_NaN()};
+    const std::array<long double, 10> edges = {
+        0.0L,
+        std::numeric_limits<long double>::denorm_min(),
+        std::numeric_limits<long double>::min(),
+        std::nextafter(std::numeric_limits<long double>::min(), 0.0L),
+        1.0L,
+        std::nextafter(1.0L, 2.0L),
+        std::nextafter(1.0L, 0.0L),
+        std::numeric_limits<long double>::max(),
+        std::numeric_limits<long double>::infinity(),
+        std::numeric_limits<long double>::quiet_NaN()};
     std::mt19937_64 generator(20261226);
     std::vector<WidePattern> patterns;
     for (const long double edge : edges) {
       for (const long double signed_edge : {edge, -edge}) {
-        unsigned char bytes[long_double_bytes] = {};
-        std::memcpy(bytes, &signed_edge, sizeof signed_edge);
-        patterns.push_back(long_double_pattern(bytes));
+        std::array<unsigned char, long_double_bytes> bytes{};
+        std::memcpy(bytes.data(), &signed_edge, sizeof signed_edge);
+        patterns.push_back(long_double_pattern(bytes.data()));
       }
     }
     for (int i = 0; i < 2000; ++i) {
-      WidePattern random =
-          masked({.high = generator(), .low = generator()}, long_double_format.value_bits);
-      // The x87's integer bit as its exponent wants it: the other encodings
-      // are no values of <cmath>'s.
-      if constexpr (long_double_format.kind == FormatKind::x87_extended) {
-        const bool exponent_zero = (random.high & 0x7FFFU) == 0;
-        random.low = exponent_zero ? random.low & ~(std::uint64_t{1} << 63)
-                                   : random.low | (std::uint64_t{1} << 63);
-      }
-      patterns.push_back(random);
+      patterns.push_back(with_x87_integer_bit(
+          masked({.high = generator(), .low = generator()}, long_double_format.value_bits)));
     }
     for (const WidePattern& pattern : patterns) {
       EXPECT_TRUE(value_agrees<long double>(pattern, long_double_format));
@@ -321,7 +320,7 @@ TEST(FloatValue, X87EncodingsOfEveryClass) {
     WidePattern pattern;
     ValueClass value_class;
   };
-  const Known known[] = {
+  const std::array<Known, 7> known = {{
       {{.high = 0x0000, .low = 0x8000'0000'0000'0001}, ValueClass::pseudo_denormal},
       {{.high = 0x3FFF, .low = 0x4000'0000'0000'0000}, ValueClass::unnormal},
       {{.high = 0x7FFF, .low = 0x0000'0000'0000'0000}, ValueClass::pseudo_infinity},
@@ -329,7 +328,7 @@ TEST(FloatValue, X87EncodingsOfEveryClass) {
       {{.high = 0x7FFF, .low = 0x8000'0000'0000'0000}, ValueClass::infinity},
       {{.high = 0x7FFF, .low = 0xC000'0000'0000'0000}, ValueClass::nan},
       {{.high = 0x0000, .low = 0x4000'0000'0000'0000}, ValueClass::subnormal},
-  };
+  }};
   for (const Known& k : known) {
     EXPECT_EQ(decode(k.pattern, x87_extended).value_class, k.value_class)
         << std::hex << k.pattern.low;

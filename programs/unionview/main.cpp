@@ -170,9 +170,9 @@ void store_pattern(IntOrDouble& storage, const WidePattern& pattern) {
 }
 
 void store_pattern(IntOrLongDouble& storage, const WidePattern& pattern) {
-  unsigned char bytes[long_double_bytes];
-  store_long_double_pattern(pattern, bytes);
-  std::memcpy(&storage, bytes, sizeof bytes);
+  std::array<unsigned char, long_double_bytes> bytes{};
+  store_long_double_pattern(pattern, bytes.data());
+  std::memcpy(&storage, bytes.data(), bytes.size());
 }
 
 void store_number(IntOrFloat& storage, float number) { storage.float_value = number; }
