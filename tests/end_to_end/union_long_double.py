@@ -11,6 +11,7 @@ checked against what is known of the target (its C library, its byte order,
 the emulator that runs it)."""
 
 import fractions
+import pathlib
 import platform
 import random
 import re
@@ -75,22 +76,43 @@ FORMATS = {form.name: form for form in EVERY_FORMAT
            if form.byte_order == BYTE_ORDER or form.kind != "ieee"}
 
 # What each machine's long double is, by the emulator that runs its programs
-# (qemu-CPU), or by this machine when none does.
+# (qemu-CPU), or by this machine where none does.
 FORMAT_OF_CPU = {"x86_64": X87_16, "i386": X87_12, "aarch64": BINARY128, "riscv64": BINARY128,
                  "mips64el": BINARY128, "s390x": BINARY128_BIG_ENDIAN, "ppc64le": DOUBLE_DOUBLE,
                  "arm": BINARY64}
 
 
 def known_format():
-    """The format that the target is known to have, or None."""
+    """The format that the target is known to have, or None. Under
+    valgrind, the programs are this machine's."""
     if WINDOWS:
         return X87_16
     if WASI:
         return BINARY128
-    if WRAPPER:
-        emulator = re.fullmatch(r".*qemu-(\w+)", WRAPPER[0])
-        return FORMAT_OF_CPU.get(emulator.group(1)) if emulator else None
-    return FORMAT_OF_CPU.get(platform.machine())
+    emulator = re.fullmatch(r"(?:.*/)?qemu-(\w+)", WRAPPER[0]) if WRAPPER else None
+    return FORMAT_OF_CPU.get(emulator.group(1) if emulator else platform.machine())
+
+
+# valgrind computes the x87's long double as a double: its readings, value,
+# exact and neighbouring lines are not the machine's there. Under valgrind
+# those lines are left out for an x87; the bits' lines, and what memcheck
+# finds, stay checked.
+UNDER_VALGRIND = bool(WRAPPER) and pathlib.Path(WRAPPER[0]).name == "valgrind"
+COMPUTED_LINE = re.compile(r"(value|exact|ulp|shortest|neighbours): ")
+
+
+def as_checked(form, expected, got):
+    """The expected text as it is checked on the target: under valgrind, for
+    an x87, with got's lines in place of those that the long double's
+    arithmetic gives (the reading and the computed lines)."""
+    if not (UNDER_VALGRIND and form.kind == "x87"):
+        return expected
+    lines, got_lines = expected.split("\n"), got.split("\n")
+    if len(lines) != len(got_lines):
+        return expected
+    return "\n".join(
+        got_line if COMPUTED_LINE.match(line) or (i > 0 and lines[i - 1] == "long double:")
+        else line for i, (line, got_line) in enumerate(zip(lines, got_lines)))
 
 
 def program_format():
@@ -685,11 +707,11 @@ class UnionLongDouble(unittest.TestCase):
         for (arguments, expected), result in zip(cases, results):
             with self.subTest(arguments=arguments):
                 got = result.stdout.decode("ascii")
-                expected = with_unchecked_lines(expected, got)
                 if typed:
                     error = got.rfind("\nerror: ")
                     self.assertGreater(error, 0)
                     got = got[:error + 1]
+                expected = as_checked(self.form, with_unchecked_lines(expected, got), got)
                 self.assertEqual(got, expected)
                 self.assertEqual(result.stderr, b"")
                 self.assertEqual(result.returncode, 0)
@@ -716,6 +738,8 @@ class UnionLongDouble(unittest.TestCase):
         self.check_all(cases)
 
     def test_typed_decimals(self):
+        if UNDER_VALGRIND and self.form.kind == "x87":
+            self.skipTest("valgrind rounds the x87's long double that strtold returns to a double")
         cases = []
         for text in TYPED:
             pattern = reading_of_text(self.form, text)
@@ -777,7 +801,9 @@ class UnionLongDoubleGolden(unittest.TestCase):
     def test_output_matches_the_formats_golden_file(self):
         form = program_format()
         result = run("unionview", golden_options(form))
-        self.assertEqual(result.stdout, golden_path(form).read_bytes())
+        expected = as_checked(form, golden_path(form).read_text("ascii"),
+                              result.stdout.decode("ascii"))
+        self.assertEqual(result.stdout.decode("ascii"), expected)
         self.assertEqual(result.stderr, b"")
         self.assertEqual(result.returncode, 0)
 
