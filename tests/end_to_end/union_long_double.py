@@ -676,10 +676,11 @@ def random_patterns(form, generator, count):
 
 
 # Decimals typed as LONG-DOUBLE, for every format: their patterns are the
-# model's reading of them.
+# model's reading of them, or a refusal where that overflows.
 TYPED = ["100", "0.1", "-2.5", "1e-4940", "-1e-4960", "3.3621031431120935063e-4932",
-         "1.18973149535723176502e+4932", "1e300", "2.2250738585072014e-308", "4.9e-324",
-         "0.333333333333333333333333333333333333333", "-0", "12345678901234567890123456789"]
+         "1.18973149535723176502e+4932", "1.2e4932", "1e300", "-1.8e308",
+         "2.2250738585072014e-308", "4.9e-324", "0.333333333333333333333333333333333333333",
+         "-0", "12345678901234567890123456789"]
 
 
 class UnionLongDouble(unittest.TestCase):
@@ -740,14 +741,20 @@ class UnionLongDouble(unittest.TestCase):
     def test_typed_decimals(self):
         if UNDER_VALGRIND and self.form.kind == "x87":
             self.skipTest("valgrind rounds the x87's long double that strtold returns to a double")
-        cases = []
-        for text in TYPED:
-            pattern = reading_of_text(self.form, text)
-            if pattern is None:  # too large for the type: refused elsewhere
-                continue
-            cases.append((["--long-double", "--bytes", "--fields", "--exact", "--", "3", text],
-                          union_output(self.form, 3, pattern)))
+        patterns = [reading_of_text(self.form, text) for text in TYPED]
+        cases = [(["--long-double", "--bytes", "--fields", "--exact", "--", "3", text],
+                  union_output(self.form, 3, pattern))
+                 for text, pattern in zip(TYPED, patterns) if pattern is not None]
         self.check_all(cases, typed=True)
+        too_large = [text for text, pattern in zip(TYPED, patterns) if pattern is None]
+        self.assertTrue(too_large)
+        results = run_all([("unionview", ["--long-double", "--", "3", text]) for text in too_large])
+        for text, result in zip(too_large, results):
+            with self.subTest(text=text):
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr.decode("ascii"),
+                                 f"unionview: '{text}' is out of range for a long double\n")
+                self.assertEqual(result.returncode, 1)
 
     def test_refused_patterns(self):
         digits = self.form.value_bits // 4
