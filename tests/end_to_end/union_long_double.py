@@ -20,7 +20,7 @@ import typing
 import unittest
 
 from end_to_end.common import BYTE_ORDER, GOLDEN_DIR, WASI, WINDOWS, WRAPPER, run, run_all
-from end_to_end.union_fields import LEGACY_MIPS_NAN
+from end_to_end.union_fields import LEGACY_MIPS_NAN, scientific
 
 Fraction = fractions.Fraction
 
@@ -29,9 +29,10 @@ Fraction = fractions.Fraction
 if hasattr(sys, "set_int_max_str_digits"):
     sys.set_int_max_str_digits(0)
 
-# The exact decimal of a double-double: its line is left out of the checks
-# until the program writes it.
+# The exact decimal of a double-double, and the error of a typed number:
+# their lines are left out of the checks until the program writes them.
 DOUBLE_DOUBLE_EXACT_WRITTEN = False
+ERROR_LINE_WRITTEN = False
 
 
 class Format(typing.NamedTuple):
@@ -564,11 +565,23 @@ def integer_store(form, integer):
     return pattern_of(form, storage)
 
 
-def union_output(form, integer, pattern, shown=("bytes", "fields", "exact")):
+def stored_value(form, pattern):
+    if form.kind == "double-double":
+        high, low = double_double_value(pattern)
+        return high.value + low.value
+    return decode(form, pattern).value
+
+
+def union_output(form, integer, pattern, shown=("bytes", "fields", "exact"), typed=None):
     """The whole output of unionview --long-double for the integer and a
-    floating store that leaves the pattern (but for an error line)."""
-    return (block(form, "integer", integer_store(form, integer), shown) + "\n"
+    floating store that leaves the pattern; with a decimal typed, its error
+    line, every digit of stored - typed."""
+    text = (block(form, "integer", integer_store(form, integer), shown) + "\n"
             + block(form, "floating", pattern, shown))
+    if typed is not None and "exact" in shown:
+        text += ("error: stored - typed = "
+                 f"{scientific(stored_value(form, pattern) - Fraction(typed))}\n")
+    return text
 
 
 # Cases: the edges of every class, as patterns, by format.
@@ -702,16 +715,17 @@ class UnionLongDouble(unittest.TestCase):
 
     def check_all(self, cases, typed=False):
         """cases: (arguments, expected output). A typed number's store ends
-        in its error line, which is checked where that reading is modelled:
-        here only that it is there."""
+        in its error line: until the program writes it, only that it is
+        there is checked."""
         results = run_all([("unionview", arguments) for arguments, _ in cases])
         for (arguments, expected), result in zip(cases, results):
             with self.subTest(arguments=arguments):
                 got = result.stdout.decode("ascii")
-                if typed:
+                if typed and not ERROR_LINE_WRITTEN:
                     error = got.rfind("\nerror: ")
                     self.assertGreater(error, 0)
                     got = got[:error + 1]
+                    expected = expected[:expected.rfind("\nerror: ") + 1]
                 expected = as_checked(self.form, with_unchecked_lines(expected, got), got)
                 self.assertEqual(got, expected)
                 self.assertEqual(result.stderr, b"")
@@ -743,7 +757,7 @@ class UnionLongDouble(unittest.TestCase):
             self.skipTest("valgrind rounds the x87's long double that strtold returns to a double")
         patterns = [reading_of_text(self.form, text) for text in TYPED]
         cases = [(["--long-double", "--bytes", "--fields", "--exact", "--", "3", text],
-                  union_output(self.form, 3, pattern))
+                  union_output(self.form, 3, pattern, typed=text))
                  for text, pattern in zip(TYPED, patterns) if pattern is not None]
         self.check_all(cases, typed=True)
         too_large = [text for text, pattern in zip(TYPED, patterns) if pattern is None]
