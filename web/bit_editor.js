@@ -4,9 +4,13 @@
 // its ends, Space or Enter flips the bit that has the focus.
 
 // How a row's bits are grouped on the screen, most significant first:
-// [label or null, bits] pairs. Integers by bytes; a double or a float by its
-// fields, the fraction's first group short so that its bytes line up.
+// [label or null, bits] pairs. Integers by bytes; a double, a float or a
+// long double by its fields, the fraction's first group short so that its
+// bytes line up (a binary128's sign and exponent fill two bytes whole).
 function groupsOf(row) {
+  if (row.kind === 'longDouble') {
+    return [['sign', [1]], ['exponent', [7, 8]], ['fraction', Array(14).fill(8)]];
+  }
   if (row.kind === 'double') {
     return [['sign', [1]], ['exponent', [3, 8]], ['fraction', [4, 8, 8, 8, 8, 8, 8]]];
   }

@@ -1,8 +1,9 @@
 // Reads and writes the literals that the programs take, as BigInt bit
 // patterns: integer literals as the programs' operand reader reads them
 // (decimal, octal, 0x hexadecimal, 0b binary, ' between two digits, an
-// optional sign), and floating-point numbers as strtod and strtof read them,
-// written back as hexadecimal floating literals that name every bit.
+// optional sign), floating-point numbers as strtod, strtof and strtold read
+// them, written back as hexadecimal floating literals that name every bit,
+// and the bit patterns that unionview takes with --pattern.
 
 // How a literal was written, so that a rewritten one keeps its look.
 // base is 10, 8, 16 or 2; digits counts the digits written; group is the
@@ -107,11 +108,23 @@ export function writeUnsigned(value, width, style) {
   return digitsOf(value, style);
 }
 
-// The two IEEE 754 formats that unionview's union holds: the double (and
-// with --float, the float), and the bits of the one NaN that the WebAssembly
-// C library's strtod and strtof give for nan, -nan and nan(...).
-const DOUBLE = { exponentBits: 11, fractionBits: 52, nanBits: 0x7ff8n << 48n };
-const FLOAT = { exponentBits: 8, fractionBits: 23, nanBits: 0x7fc00000n };
+// The IEEE 754 formats that unionview's union holds: the double, the float
+// with --float, and with --long-double the long double, which is binary128
+// on wasm32; and the bits of the one NaN that the WebAssembly C library's
+// strtod, strtof and strtold give for nan, -nan and nan(...), sign clear.
+// A literal of value 10^decimalLimit (2^hexLimit) or more is an infinity of
+// the format, and one below 10^-decimalLimit (2^-hexLimit) a zero: the
+// reading stops there, so that 1e-99999 costs no 99999-digit number.
+const DOUBLE = {
+  exponentBits: 11, fractionBits: 52, nanBits: 0x7ff8n << 48n, decimalLimit: 400, hexLimit: 5000,
+};
+const FLOAT = {
+  exponentBits: 8, fractionBits: 23, nanBits: 0x7fc00000n, decimalLimit: 400, hexLimit: 5000,
+};
+const LONG_DOUBLE = {
+  exponentBits: 15, fractionBits: 112, nanBits: 0x7fff8n << 108n, decimalLimit: 5000,
+  hexLimit: 17000,
+};
 
 function signBit(format) {
   return 1n << BigInt(format.exponentBits + format.fractionBits);
@@ -177,10 +190,18 @@ export function numberOfBits(bits) {
   return view.getFloat64(0);
 }
 
+// The exponent of a literal whose digits, read as a whole number of length
+// digits, are scaled by base^exponent, held within the limit: beyond it the
+// value is an infinity or a zero all the same.
+function within(exponent, length, limit) {
+  return Math.max(-limit - length, Math.min(limit, exponent));
+}
+
 // Reads the whole text as a number of the format, as strtod (strtof for a
-// float) reads it in the C locale: the decimal digits too are rounded once,
-// straight to the format. Returns the bits, or null when the text is
-// refused: not wholly a number, or too large for the format.
+// float, strtold for a long double) reads it in the C locale: the decimal
+// digits too are rounded once, straight to the format. Returns the bits, or
+// null when the text is refused: not wholly a number, or too large for the
+// format.
 function readFloating(text, format) {
   const special = /^([+-]?)(inf|infinity|nan(\([0-9A-Za-z_]*\))?)$/i.exec(text);
   if (special !== null) {
@@ -197,8 +218,8 @@ function readFloating(text, format) {
       return null;
     }
     const magnitude = BigInt(`0x0${whole}${fraction}`);
-    // An exponent far out of range only makes a zero or an infinity.
-    const exponent = Math.max(-5000, Math.min(5000, Number(power))) - 4 * fraction.length;
+    const exponent = within(Number(power) - 4 * fraction.length, bitLength(magnitude),
+      format.hexLimit);
     return nearest(format, sign === '-', magnitude, exponent);
   }
   const decimal = /^([+-]?)([0-9]*)(?:\.([0-9]*))?(?:[eE]([+-]?[0-9]+))?$/.exec(text);
@@ -207,18 +228,17 @@ function readFloating(text, format) {
   }
   const [, sign, whole, fraction = '', power = '0'] = decimal;
   const digits = BigInt(`0${whole}${fraction}`);
-  // Beyond 10^±400 past its digits, a value is only a zero or an infinity.
-  const length = whole.length + fraction.length;
-  const exponent = Math.max(-400 - length, Math.min(400, Number(power))) - fraction.length;
+  const exponent = within(Number(power) - fraction.length, digits.toString().length,
+    format.decimalLimit);
   if (exponent >= 0) {
     return nearest(format, sign === '-', digits * 10n ** BigInt(exponent), 0);
   }
   return nearest(format, sign === '-', digits, 0, 10n ** BigInt(-exponent));
 }
 
-// Writes the bits of the format as a literal that strtod or strtof reads
-// back to the same bits: a hexadecimal floating literal (-0x1.9p+6), or inf,
-// -inf or nan.
+// Writes the bits of the format as a literal that strtod, strtof or strtold
+// reads back to the same bits: a hexadecimal floating literal (-0x1.9p+6),
+// or inf, -inf or nan.
 function writeFloating(bits, format) {
   const sign = (bits & signBit(format)) !== 0n ? '-' : '';
   const fractionBits = BigInt(format.fractionBits);
@@ -256,4 +276,33 @@ export function readFloat(text) {
 
 export function writeFloat(bits) {
   return writeFloating(bits, FLOAT);
+}
+
+// unionview's LONG-DOUBLE, with --long-double: the 128 bits of a binary128,
+// or null when refused.
+export function readLongDouble(text) {
+  return readFloating(text, LONG_DOUBLE);
+}
+
+export function writeLongDouble(bits) {
+  return writeFloating(bits, LONG_DOUBLE);
+}
+
+// A floating operand under --pattern: 0x or 0X and exactly width/4
+// hexadecimal digits, in either case, most significant first, as the
+// program's hex: line writes it. Returns {value, style}, the style keeping
+// the case of the x, or null when the word is no pattern of that width.
+export function readPattern(text, width) {
+  const match = /^0([xX])([0-9a-fA-F]*)$/.exec(text);
+  if (match === null || match[2].length !== width / 4) {
+    return null;
+  }
+  return { value: BigInt(`0x${match[2]}`), style: { prefix: `0${match[1]}` } };
+}
+
+// Writes a pattern as the hex: line does, upper-case digits, with the x of
+// the style given (0x when none).
+export function writePattern(bits, width, style) {
+  const digits = bits.toString(16).toUpperCase().padStart(width / 4, '0');
+  return `${style?.prefix ?? '0x'}${digits}`;
 }

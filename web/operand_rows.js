@@ -1,12 +1,13 @@
 // What the bit editor shows for a program's arguments, and how flipping a
-// bit rewrites them: one row per integer operand (and unionview's DOUBLE, or
-// FLOAT with --float), bitshift's COUNT, each read from its word in the arguments field or, where
-// the program would use a built-in value, from that.
+// bit rewrites them: one row per integer operand (and unionview's DOUBLE,
+// FLOAT with --float or LONG-DOUBLE with --long-double), bitshift's COUNT,
+// each read from its word in the arguments field or, where the program would
+// use a built-in value, from that.
 import { splitWords } from './arguments.js';
 import { readCommandLine, isOperand } from './command_line.js';
 import {
-  decimalStyle, readDouble, readFloat, readIntegerLiteral, readSigned, readUnsigned, writeDouble,
-  writeFloat, writeSigned, writeUnsigned,
+  decimalStyle, readDouble, readFloat, readIntegerLiteral, readLongDouble, readPattern, readSigned,
+  readUnsigned, writeDouble, writeFloat, writeLongDouble, writePattern, writeSigned, writeUnsigned,
 } from './literals.js';
 
 const BUILT_IN_DOUBLE = readDouble('100.0');
@@ -29,17 +30,20 @@ const editedPrograms = {
   unionview: {
     operands: [{ name: 'INTEGER', kind: 'signed', builtIn: '100' },
       { name: 'DOUBLE', kind: 'double', builtIn: '100.0' }],
-    // With --float: the float 100.0f.
+    // With --float: the float 100.0f; with --long-double, 100.0L.
     floatOperands: [{ name: 'INTEGER', kind: 'signed', builtIn: '100' },
       { name: 'FLOAT', kind: 'float', builtIn: '100.0' }],
+    longDoubleOperands: [{ name: 'INTEGER', kind: 'signed', builtIn: '100' },
+      { name: 'LONG-DOUBLE', kind: 'longDouble', builtIn: '100.0' }],
   },
 };
 
-// The two floating kinds: how many bits, and how their words are read and
-// written.
+// The floating kinds: how many bits, and how their words are read and
+// written. The long double is the page's, wasm32's: a binary128.
 const floatingKinds = {
   double: { width: 64, read: readDouble, write: writeDouble },
   float: { width: 32, read: readFloat, write: writeFloat },
+  longDouble: { width: 128, read: readLongDouble, write: writeLongDouble },
 };
 
 export function isEdited(program) {
@@ -50,6 +54,9 @@ function operandsOf(program, count, line) {
   const edited = editedPrograms[program];
   if (line.float && edited.floatOperands !== undefined) {
     return edited.floatOperands;
+  }
+  if (line.longDouble && edited.longDoubleOperands !== undefined) {
+    return edited.longDoubleOperands;
   }
   if (!edited.repeated) {
     return edited.operands;
@@ -69,13 +76,20 @@ function countLimits(line) {
 
 // Reads one operand's word as the program reads it: {bits, width, style},
 // or null when the program refuses it. A count's bits are its signed value.
-function readOperand(operand, text, line) {
+// A typed floating operand is a bit pattern with --pattern; a built-in value
+// never is.
+function readOperand(operand, text, line, builtIn = false) {
   const { width } = line;
-  if (operand.kind === 'double' && text === '100.0') {
+  if (operand.kind === 'double' && builtIn) {
     return { bits: BUILT_IN_DOUBLE, width: 64, style: null };
   }
   if (Object.hasOwn(floatingKinds, operand.kind)) {
     const kind = floatingKinds[operand.kind];
+    if (line.pattern && !builtIn) {
+      const pattern = readPattern(text, kind.width);
+      return pattern === null ? null
+        : { bits: pattern.value, width: kind.width, style: pattern.style };
+    }
     const bits = kind.read(text);
     return bits === null ? null : { bits, width: kind.width, style: null };
   }
@@ -124,7 +138,7 @@ function readArguments(program, text) {
     if (operand.builtIn === undefined || (edited.builtInOnlyWhenNone && given > 0)) {
       return null;
     }
-    return readOperand(operand, operand.builtIn, line);
+    return readOperand(operand, operand.builtIn, line, true);
   });
   // bitops refuses to run when one of its built-in values does not fit.
   if (edited.builtInOnlyWhenNone && given === 0 && values.includes(null)) {
@@ -158,9 +172,12 @@ export function operandRows(program, text) {
   return { rows, count };
 }
 
-function writeOperand(operand, bits, width, style) {
+// A floating operand is written as a literal that names its bits, or under
+// --pattern as its pattern, which names every bit, a NaN's payload too.
+function writeOperand(operand, bits, width, style, line) {
   if (Object.hasOwn(floatingKinds, operand.kind)) {
-    return floatingKinds[operand.kind].write(bits);
+    return line.pattern ? writePattern(bits, width, style)
+      : floatingKinds[operand.kind].write(bits);
   }
   if (operand.kind === 'count') {
     return writeSigned(bits, style ?? decimalStyle);
@@ -197,7 +214,7 @@ function rewrite(program, text, index, change) {
   if (value === null) {
     return null;
   }
-  const word = writeOperand(operand, change(value.bits), value.width, value.style);
+  const word = writeOperand(operand, change(value.bits), value.width, value.style, reading.line);
   const given = reading.line.operands.length;
   if (index < given) {
     const wordIndex = reading.line.operands[index];
@@ -225,7 +242,8 @@ export function flipBit(program, text, rowName, bit) {
   if (editedPrograms[program].repeated) {
     index = Number(/^operand ([0-9]+)$/.exec(rowName)?.[1] ?? 0) - 1;
   } else {
-    // unionview's second operand is DOUBLE or FLOAT, as --float says.
+    // unionview's second operand is DOUBLE, FLOAT or LONG-DOUBLE, as its
+    // options say.
     const reading = readArguments(program, text);
     index = reading === null ? -1 : reading.operands.findIndex((o) => o.name === rowName);
   }

@@ -29,6 +29,9 @@ class Accessibility(PageTest):
         self.check("the bit editor with 64-bit rows")
         self.run_program("unionview", "")
         self.check("the bit editor with the double's fields")
+        self.run_program("unionview", "--long-double --pattern")
+        self.assertEqual(self.rows(), ["INTEGER", "LONG-DOUBLE"])
+        self.check("the bit editor with the long double's 128 bits")
 
     def test_axe_with_exercises(self):
         self.open_exercises(2024)

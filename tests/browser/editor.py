@@ -93,6 +93,106 @@ class BitEditor(PageTest):
                 self.assertEqual(self.pressed("FLOAT"),
                                  format(int("".join(reversed(stored)), 16), "032b"))
 
+    def test_long_double_row_its_bytes_its_flips_and_its_keys(self):
+        self.run_program("unionview", "--long-double")
+        self.assertEqual(self.rows(), ["INTEGER", "LONG-DOUBLE"])
+        # 100.0L, a binary128 on wasm32.
+        self.assertEqual(self.pressed("LONG-DOUBLE"), format(0x40059 << 108, "0128b"))
+        fields = self.browser.execute_script("""
+            const row = document.querySelector('#editor-rows .bit-row[data-row="LONG-DOUBLE"]');
+            return [...row.querySelectorAll('.bit-field')].map((field) => [
+                field.querySelector('.field-name').textContent,
+                [...field.querySelectorAll('.bit-group')].map((group) =>
+                    group.querySelectorAll('button.bit').length),
+                [false, true].map((set) => {
+                    const bit = field.querySelector(`button.bit[aria-pressed="${set}"]`);
+                    return bit === null ? null : getComputedStyle(bit).backgroundColor;
+                })]);""")
+        # 128 toggles in 16 whole bytes: the sign and the exponent's first
+        # seven bits make the first.
+        self.assertEqual([(name, groups) for name, groups, _ in fields],
+                         [("sign", [1]), ("exponent", [7, 8]), ("fraction", [8] * 14)])
+        clear_tints = [clear for _, _, (clear, _) in fields]
+        self.assertEqual(len(set(clear_tints)), 3, clear_tints)
+        self.assertNotIn("rgb(255, 255, 255)", clear_tints)
+        self.assertEqual(len({set_bit for _, _, (_, set_bit) in fields} - {None}), 2)
+        self.flip("LONG-DOUBLE", 127)
+        self.assertEqual(self.field(), "--long-double 100 -0x1.9p+6")
+        self.assertEqual(self.pane(),
+                         real_output("unionview", ["--long-double", "100", "-0x1.9p+6"])[0])
+        # The keyboard: one tab stop a row, End, Left, Space.
+        self.element("run").send_keys(Keys.TAB)
+        self.browser.switch_to.active_element.send_keys(Keys.TAB)
+        focused = self.browser.switch_to.active_element
+        self.assertEqual(focused.get_attribute("aria-label"), "bit 127 of LONG-DOUBLE")
+        focused.send_keys(Keys.END)
+        self.browser.switch_to.active_element.send_keys(Keys.ARROW_LEFT)
+        focused = self.browser.switch_to.active_element
+        self.assertEqual(focused.get_attribute("aria-label"), "bit 1 of LONG-DOUBLE")
+        focused.send_keys(Keys.SPACE)
+        flipped = ["--long-double", "100", "-0x1.9000000000000000000000000002p+6"]
+        self.wait_for(lambda: self.field() == " ".join(flipped))
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(), real_output("unionview", flipped)[0])
+        focused = self.browser.switch_to.active_element
+        self.assertEqual([focused.get_attribute(name) for name in ("aria-label", "aria-pressed")],
+                         ["bit 1 of LONG-DOUBLE", "true"])
+
+    def test_long_double_row_holds_what_the_program_stores(self):
+        # Typed, the row reads a LONG-DOUBLE as the program does: its bits
+        # are the storage's 16 bytes, least significant first. Decimals as
+        # strtold rounds them; hexadecimal to nearest, ties to even, where
+        # wasi-libc's strtold rounds the last two the other way.
+        for text in ("0.1", "1e-4950", "6.5e-4966", "1.18973149535723176508575932662800702e4932",
+                     "-0", "-nan", "inf", "0x1.00000000000000000000000000018p0",
+                     "0x1.8p-16494", "0x1.9f48ae0115ecec021b9278025bdd3p13952",
+                     "0x1.9b277f00a506e8039d43100588deap12928"):
+            with self.subTest(text=text):
+                self.run_program("unionview", f"--long-double --bytes 0 {text}")
+                stored = self.pane().splitlines()[-1].split()[1:]
+                self.assertEqual(len(stored), 16)
+                self.assertEqual(self.pressed("LONG-DOUBLE"),
+                                 format(int("".join(reversed(stored)), 16), "0128b"))
+        # A word the program refuses has no row.
+        for arguments in ("--long-double 1 1e4933", "--long-double 1 0x1p16384",
+                          "--long-double --pattern 1 0x4059000000000000"):
+            with self.subTest(arguments=arguments):
+                self.run_program("unionview", arguments)
+                self.assertEqual(self.status(), "1")
+                self.assertEqual(self.rows(), ["INTEGER"])
+        self.run_program("unionview", "--float --long-double")
+        self.assertEqual(self.status(), "2")
+        self.assertFalse(self.element("editor").is_displayed(), "refused: no rows")
+
+    def test_patterns_keep_every_bit(self):
+        # (arguments, row, bit, arguments after the flip): a signalling NaN,
+        # a NaN's sign and payload, which no literal would keep.
+        signalling = "0x7FFF4" + "0" * 26 + "1"
+        cases = [
+            ("--long-double --pattern --bytes 0 " + signalling, "LONG-DOUBLE", 127,
+             "--long-double --pattern --bytes 0 0xFFFF4" + "0" * 26 + "1"),
+            ("--pattern --fields 1 0X7ff0000000000001", "DOUBLE", 63,
+             "--pattern --fields 1 0XFFF0000000000001"),
+            ("--float --pattern --bytes 1 0x7fc00000", "FLOAT", 22,
+             "--float --pattern --bytes 1 0x7F800000"),
+            ("--pattern --long-double --bytes", "LONG-DOUBLE", 0,
+             "--pattern --long-double --bytes 100 0x40059" + "0" * 26 + "1"),
+        ]
+        for arguments, row, bit, rewritten in cases:
+            with self.subTest(arguments=arguments):
+                self.run_program("unionview", arguments)
+                self.flip(row, bit)
+                self.assertEqual(self.field(), rewritten)
+                output, status = real_output("unionview", rewritten.split())
+                self.assertEqual(self.pane(), output)
+                self.assertEqual(self.status(), str(status))
+                self.assertEqual(status, 0)
+        # The row is the pattern, and the program stored it whole.
+        stored = self.pane().splitlines()[-1].split()[1:]
+        self.assertEqual(self.pressed("LONG-DOUBLE"),
+                         format(int("".join(reversed(stored)), 16), "0128b"))
+        self.assertEqual(self.pressed("LONG-DOUBLE"), format((0x40059 << 108) | 1, "0128b"))
+
     def test_count_rewrites_the_count(self):
         self.run_program("bitshift", "0x3C0")
         count = self.element("count")

@@ -29,6 +29,7 @@ class PhoneWidth(PageTest):
         self.assert_fits()
         for program, arguments in (("showbits", "--width=64 --hex --octal --signed 1 -1"),
                                    ("bitops", "--width=64"), ("unionview", ""),
+                                   ("unionview", "--long-double --fields"),
                                    ("deckdeal", "--seed=1"), ("bitshift", "--help")):
             with self.subTest(program=program, arguments=arguments):
                 self.run_program(program, arguments)

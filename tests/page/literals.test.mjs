@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  decimalStyle, numberOfBits, readDouble, readFloat, readSigned, readUnsigned, writeDouble,
-  writeFloat, writeSigned, writeUnsigned,
+  decimalStyle, numberOfBits, readDouble, readFloat, readLongDouble, readPattern, readSigned,
+  readUnsigned, writeDouble, writeFloat, writeLongDouble, writePattern, writeSigned, writeUnsigned,
 } from '../../web/literals.js';
 
 test('integer literals read as the programs read their operands', () => {
@@ -173,4 +173,162 @@ test('decimals round as JavaScript rounds them to a double, and then to a float'
     const bits = Number.isFinite(float) ? BigInt(view.getUint32(0)) : null;
     assert.equal(readFloat(text), bits, text);
   }
+});
+
+// The binary128 nearest to a positive numerator / denominator (ties to
+// even), or null where it rounds to infinity: found by halving the range of
+// patterns, which grow with the values they hold, and comparing each one's
+// exact value with the number. Apart from the reader's own arithmetic, which
+// works out the exponent first.
+function binary128Nearest(numerator, denominator) {
+  const infinity = 0x7fffn << 112n;
+  // [significand, power of two] of a pattern, infinity as 2^16384.
+  const valueOf = (bits) => {
+    if (bits === infinity) {
+      return [1n, 16384n];
+    }
+    const biased = bits >> 112n;
+    const fraction = bits & ((1n << 112n) - 1n);
+    return biased === 0n ? [fraction, -16494n] : [(1n << 112n) | fraction, biased - 16495n];
+  };
+  // The sign of significand × 2^power × scale - numerator / denominator × scale.
+  const compare = ([significand, power], scale = 1n) => {
+    let left = significand * denominator;
+    let right = numerator * scale;
+    if (power >= 0n) {
+      left <<= power;
+    } else {
+      right <<= -power;
+    }
+    return left < right ? -1 : left > right ? 1 : 0;
+  };
+  let low = 0n;  // value(low) <= the number
+  let high = infinity + 1n;  // value(high) > the number, or past infinity
+  while (high - low > 1n) {
+    const middle = (low + high) / 2n;
+    if (compare(valueOf(middle)) <= 0) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  if (low === infinity) {
+    return null;
+  }
+  // The number against the midpoint of low and the pattern above it.
+  const [a, p] = valueOf(low);
+  const [b, q] = valueOf(low + 1n);
+  const least = p < q ? p : q;
+  const midpoint = [(a << (p - least)) + (b << (q - least)), least];
+  const side = compare(midpoint, 2n);
+  const nearest = side > 0 || (side === 0 && (low & 1n) === 0n) ? low : low + 1n;
+  return nearest === infinity ? null : nearest;
+}
+
+test('long doubles read as the program reads them: IEEE binary128', () => {
+  const largest = (0x7ffen << 112n) | ((1n << 112n) - 1n);
+  // [text, the binary128's bits or null when refused]
+  const cases = [
+    ['1.0', 0x3fff0000000000000000000000000000n], ['0.1', 0x3ffb999999999999999999999999999an],
+    ['100.0', 0x40059000000000000000000000000000n], ['-0x1.9p+6', 0xc0059000000000000000000000000000n],
+    ['-0', 1n << 127n], ['0x1p-16494', 1n], ['0x1p-16495', 0n], ['0x1.8p-16495', 1n],
+    ['0x1p-16382', 1n << 112n], ['6.5e-4966', 1n], ['3e-4966', 0n], ['1e-5000', 0n],
+    [`0x1.${'f'.repeat(28)}p16383`, largest], [`0x1.${'f'.repeat(28)}7p16383`, largest],
+    ['1.18973149535723176508575932662800702e4932', largest],
+    [`0x1.${'f'.repeat(28)}8p16383`, null], ['0x1p16384', null], ['1e4933', null], ['-1e5000', null],
+    // One bit beyond the 113: halfway, to even.
+    ['0x1.00000000000000000000000000008p0', 0x3fff0000000000000000000000000000n],
+    ['0x1.00000000000000000000000000018p0', 0x3fff0000000000000000000000000002n],
+    // An exponent far beyond the range, and digits that bring it back.
+    [`0x0.${'0'.repeat(5000)}1p20004`, 0x3fff0000000000000000000000000000n],
+    [`0.${'0'.repeat(6000)}1e6001`, 0x3fff0000000000000000000000000000n],
+    // As the WebAssembly C library's strtold makes them, measured: one NaN,
+    // sign clear, for every spelling.
+    ['inf', 0x7fffn << 112n], ['-Infinity', 0xffffn << 112n], ['nan', 0x7fff8n << 108n],
+    ['-nan', 0x7fff8n << 108n], ['NaN(0x5)', 0x7fff8n << 108n],
+    ['', null], ['1L', null], ['0x', null], [' 1', null],
+  ];
+  for (const [text, bits] of cases) {
+    assert.equal(readLongDouble(text), bits, text);
+  }
+  // Many digits and an exponent far the other way.
+  assert.equal(readLongDouble(`1${'0'.repeat(6000)}e-6100`), readLongDouble('1e-100'));
+  assert.equal(readLongDouble(`0x1${'0'.repeat(5000)}p-20100`), readLongDouble('0x1p-100'));
+  // The same far exponents for a double, whose limits are nearer.
+  assert.equal(readDouble(`0.${'0'.repeat(1000)}1e1001`), 0x3ff0000000000000n);
+  assert.equal(readDouble(`0x0.${'0'.repeat(2000)}1p8004`), 0x3ff0000000000000n);
+  assert.equal(readDouble(`1${'0'.repeat(1000)}e-1200`), readDouble('1e-200'));
+});
+
+test('random long doubles, decimal and hexadecimal, read to the nearest binary128', () => {
+  const words = [...randomWords(128, 1200)];
+  // A third of them among the subnormals, a third near the largest, a third
+  // anywhere.
+  const near = (i, bottom, top, anywhere) => [bottom, top, anywhere][(i / 4) % 3];
+  for (let i = 0; i + 3 < words.length; i += 4) {
+    // Up to 40 significant digits, from the subnormals to past the largest.
+    const digits = `${words[i]}${words[i + 1]}${words[i + 2]}`.slice(0, 1 + (words[i + 1] % 40));
+    const power = near(i, -4966 + (words[i + 3] % 40), 4925 + (words[i + 3] % 10),
+      (words[i + 3] % 9940) - 4970);
+    const decimal = `${digits.slice(0, 1)}.${digits.slice(1)}e${power}`;
+    const fractionDigits = BigInt(digits.length - 1 - power);
+    const expected = fractionDigits >= 0n
+      ? binary128Nearest(BigInt(digits), 10n ** fractionDigits)
+      : binary128Nearest(BigInt(digits) * 10n ** -fractionDigits, 1n);
+    assert.equal(readLongDouble(decimal), expected, decimal);
+    // Up to 31 hexadecimal digits after the point, 124 bits: most round.
+    const hexDigits = (BigInt(words[i]) << 93n | BigInt(words[i + 1]) << 62n
+      | BigInt(words[i + 2]) << 31n | BigInt(words[i + 3])).toString(16);
+    const kept = hexDigits.slice(0, 1 + (words[i] % 31));
+    const binaryPower = near(i, -16500 + (words[i + 2] % 130), 16376 + (words[i + 2] % 12),
+      (words[i + 2] % 33000) - 16500);
+    const hex = `-0x${kept[0]}.${kept.slice(1)}p${binaryPower}`;
+    const scale = binaryPower - 4 * (kept.length - 1);
+    const magnitude = scale >= 0
+      ? binary128Nearest(BigInt(`0x${kept}`) << BigInt(scale), 1n)
+      : binary128Nearest(BigInt(`0x${kept}`), 1n << BigInt(-scale));
+    assert.equal(readLongDouble(hex), magnitude === null ? null : (1n << 127n) | magnitude, hex);
+  }
+});
+
+test('a long double is written as a literal that names its 128 bits', () => {
+  const cases = [
+    [0x3fff0000000000000000000000000000n, '0x1p+0'], [0xc0059000000000000000000000000000n, '-0x1.9p+6'],
+    [0x3ffb999999999999999999999999999an, '0x1.999999999999999999999999999ap-4'],
+    [1n, '0x0.0000000000000000000000000001p-16382'], [1n << 127n, '-0x0p+0'],
+    [(0x7ffen << 112n) | ((1n << 112n) - 1n), `0x1.${'f'.repeat(28)}p+16383`],
+    [0x7fffn << 112n, 'inf'], [0xffffn << 112n, '-inf'], [(0x7fffn << 112n) | 1n, 'nan'],
+  ];
+  for (const [bits, written] of cases) {
+    assert.equal(writeLongDouble(bits), written, bits.toString(16));
+  }
+  const words = [...randomWords(16, 2000)];
+  for (let i = 0; i + 4 < words.length; i += 5) {
+    const bits = words.slice(i, i + 5).reduce((n, w) => n << 31n | BigInt(w), 0n)
+      & ((1n << 128n) - 1n);
+    if ((bits >> 112n & 0x7fffn) !== 0x7fffn) {
+      assert.equal(readLongDouble(writeLongDouble(bits)), bits, writeLongDouble(bits));
+    }
+  }
+});
+
+test('a pattern is 0x and a digit for each four bits, read and written whole', () => {
+  // [text, width, its bits or null when refused]
+  const cases = [
+    ['0x42C80000', 32, 0x42c80000n], ['0X7fa00001', 32, 0x7fa00001n], ['0x00000000', 32, 0n],
+    ['0x4059000000000000', 64, 0x4059000000000000n], ['0xFFF0000000000001', 64, 0xfff0000000000001n],
+    ['0x7FFF4000000000000000000000000001', 128, (0x7fff4n << 108n) | 1n],
+    ['0x42C8000', 32, null], ['0x42C800000', 32, null], ['0x4059000000000000', 32, null],
+    ['0x12', 128, null], ['42C80000', 32, null], ['-0x42C80000', 32, null], ['0x42c8_0000', 32, null],
+    ["0x42C8'0000", 32, null], ['0x42C8000g', 32, null], [' 0x42C80000', 32, null],
+    ['0x1.9p+6', 64, null], ['100.0', 64, null], ['nan', 64, null], ['0x', 32, null],
+  ];
+  for (const [text, width, bits] of cases) {
+    assert.equal(readPattern(text, width)?.value ?? null, bits, `${text} at ${width} bits`);
+  }
+  // Written as hex: writes it, upper-case digits, with the x that was typed.
+  assert.equal(writePattern(0x7fa00001n, 32, readPattern('0X7fa00000', 32).style), '0X7FA00001');
+  assert.equal(writePattern(1n, 64, readPattern('0x0000000000000000', 64).style),
+    '0x0000000000000001');
+  assert.equal(writePattern(0xc059n << 112n, 128, null), `0xC059${'0'.repeat(28)}`);
 });
