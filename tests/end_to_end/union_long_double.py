@@ -29,11 +29,6 @@ Fraction = fractions.Fraction
 if hasattr(sys, "set_int_max_str_digits"):
     sys.set_int_max_str_digits(0)
 
-# The exact decimal of a double-double, and the error of a typed number:
-# their lines are left out of the checks until the program writes them.
-DOUBLE_DOUBLE_EXACT_WRITTEN = False
-ERROR_LINE_WRITTEN = False
-
 
 class Format(typing.NamedTuple):
     """A long double's format, as the machine lays it out."""
@@ -68,8 +63,7 @@ DOUBLE_DOUBLE = Format("double-double", "double-double", 16, 11, 52, 17,
 BINARY64 = Format("binary64 (long double is double here)", "ieee", 8, 11, 52, 17,
                   "unionview_long_double_binary64")
 DOUBLE = Format("double", "ieee", 8, 11, 52, 17, "")  # a double-double's halves
-# Every format that a golden file shows; a double-double's without its exact
-# lines until they are all written.
+# Every format that a golden file shows.
 EVERY_FORMAT = (X87_16, X87_12, BINARY128, BINARY128_BIG_ENDIAN, DOUBLE_DOUBLE, BINARY64)
 # The target's, by the name that the format line gives: binary128 and a
 # double-sized long double follow the target's byte order.
@@ -442,7 +436,8 @@ def hex_line(form, pattern):
     return f"hex: 0x{pattern:0{form.value_bits // 4}X}\n"
 
 
-# A line that the checks leave out, where the program does not write it yet.
+# A line that the checks leave out: the C library's own reading of a
+# double-double that no reading makes.
 UNCHECKED = "\0unchecked\n"
 
 
@@ -468,9 +463,8 @@ def exact_lines(form, pattern):
         value = high.value + low.value
         low_spacing = max(low.exponent, 1) - 1023 - 52
         text = shortest(form, value, high.negative, pattern)
-        return ((f"exact: {exact_digits(value, high.negative)}\n" if DOUBLE_DOUBLE_EXACT_WRITTEN
-                 else UNCHECKED)
-                + f"ulp: 2^{low_spacing} = {printf_g(power(low_spacing), 17)}, "
+        return (f"exact: {exact_digits(value, high.negative)}\n"
+                f"ulp: 2^{low_spacing} = {printf_g(power(low_spacing), 17)}, "
                 "that of the low double\n"
                 + hex_line(form, pattern)
                 + (f"shortest: {text}\n" if text is not None
@@ -713,19 +707,12 @@ class UnionLongDouble(unittest.TestCase):
             self.skipTest("the target's long double is not known here")
         self.assertEqual(self.form, known)
 
-    def check_all(self, cases, typed=False):
-        """cases: (arguments, expected output). A typed number's store ends
-        in its error line: until the program writes it, only that it is
-        there is checked."""
+    def check_all(self, cases):
+        """cases: (arguments, expected output)."""
         results = run_all([("unionview", arguments) for arguments, _ in cases])
         for (arguments, expected), result in zip(cases, results):
             with self.subTest(arguments=arguments):
                 got = result.stdout.decode("ascii")
-                if typed and not ERROR_LINE_WRITTEN:
-                    error = got.rfind("\nerror: ")
-                    self.assertGreater(error, 0)
-                    got = got[:error + 1]
-                    expected = expected[:expected.rfind("\nerror: ") + 1]
                 expected = as_checked(self.form, with_unchecked_lines(expected, got), got)
                 self.assertEqual(got, expected)
                 self.assertEqual(result.stderr, b"")
@@ -759,7 +746,7 @@ class UnionLongDouble(unittest.TestCase):
         cases = [(["--long-double", "--bytes", "--fields", "--exact", "--", "3", text],
                   union_output(self.form, 3, pattern, typed=text))
                  for text, pattern in zip(TYPED, patterns) if pattern is not None]
-        self.check_all(cases, typed=True)
+        self.check_all(cases)
         too_large = [text for text, pattern in zip(TYPED, patterns) if pattern is None]
         self.assertTrue(too_large)
         results = run_all([("unionview", ["--long-double", "--", "3", text]) for text in too_large])
@@ -796,11 +783,7 @@ class UnionLongDouble(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
 
 
-def golden_options(form):
-    """The options of a format's golden file: every detail, a
-    double-double's exact lines once they are all written."""
-    exact = form.kind != "double-double" or DOUBLE_DOUBLE_EXACT_WRITTEN
-    return ["--long-double", "--bytes", "--fields"] + (["--exact"] if exact else [])
+GOLDEN_OPTIONS = ["--long-double", "--bytes", "--fields", "--exact"]
 
 
 def golden_path(form):
@@ -810,8 +793,7 @@ def golden_path(form):
 def golden_model(form):
     """What the golden file of the format holds, from the model: the
     built-in values, 100 and 100.0L."""
-    shown = tuple(option[2:] for option in golden_options(form)[1:])
-    return union_output(form, 100, reading_of_text(form, "100"), shown).encode("ascii")
+    return union_output(form, 100, reading_of_text(form, "100")).encode("ascii")
 
 
 class UnionLongDoubleGolden(unittest.TestCase):
@@ -821,7 +803,7 @@ class UnionLongDoubleGolden(unittest.TestCase):
 
     def test_output_matches_the_formats_golden_file(self):
         form = program_format()
-        result = run("unionview", golden_options(form))
+        result = run("unionview", GOLDEN_OPTIONS)
         expected = as_checked(form, golden_path(form).read_text("ascii"),
                               result.stdout.decode("ascii"))
         self.assertEqual(result.stdout.decode("ascii"), expected)
