@@ -345,11 +345,18 @@ def reading_of_text(form, text):
     return ieee_pattern(DOUBLE, high, negative) << 64 | ieee_pattern(DOUBLE, low, low < 0)
 
 
+def double_double_sum(pattern):
+    """A finite double-double's value and its sign: the sum's, or the high
+    double's where the sum is 0."""
+    high, low = double_double_value(pattern)
+    value = high.value + low.value
+    return value, value < 0 if value else high.negative
+
+
 def readable_pair(pattern):
     """Whether a reading makes the double-double: that of its own exact
     decimal."""
-    high, low = double_double_value(pattern)
-    text = exact_digits(high.value + low.value, high.negative)
+    text = exact_digits(*double_double_sum(pattern))
     return reading_of_text(DOUBLE_DOUBLE, text) == pattern
 
 
@@ -460,10 +467,10 @@ def exact_lines(form, pattern):
         high, low = double_double_value(pattern)
         if high.value is None:
             return "exact: none, not a finite number\n" + hex_line(form, pattern)
-        value = high.value + low.value
+        value, negative = double_double_sum(pattern)
         low_spacing = max(low.exponent, 1) - 1023 - 52
-        text = shortest(form, value, high.negative, pattern)
-        return (f"exact: {exact_digits(value, high.negative)}\n"
+        text = shortest(form, value, negative, pattern)
+        return (f"exact: {exact_digits(value, negative)}\n"
                 f"ulp: 2^{low_spacing} = {printf_g(power(low_spacing), 17)}, "
                 "that of the low double\n"
                 + hex_line(form, pattern)
