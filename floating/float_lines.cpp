@@ -151,12 +151,12 @@ void write_long_value_line(const DecodedValue& value, const FloatFormat& format)
   }
   const int digits = format.distinct_digits;
   const long double significand = significand_value(value, format);
-  const char* name = value.value_class == ValueClass::normal            ? "normal"
+  const char* name = value.value_class == ValueClass::normal            ? "normal,"
                      : value.value_class == ValueClass::pseudo_denormal ? "pseudo-denormal, read as"
-                                                                        : "subnormal";
+                                                                        : "subnormal,";
   LineText first;
-  std::snprintf(first.characters.data(), first.characters.size(), "value: %s, (-1)^%s * %.*Lg",
-                name, sign_name(value), digits, significand);
+  std::snprintf(first.characters.data(), first.characters.size(), "value: %s (-1)^%s * %.*Lg", name,
+                sign_name(value), digits, significand);
   LineText power;
   if (value.value_class == ValueClass::normal) {
     std::snprintf(power.characters.data(), power.characters.size(), "* 2^(%u - %d)", value.exponent,

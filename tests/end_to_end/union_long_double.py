@@ -396,6 +396,14 @@ def field_line(name, pattern, lowest, count):
     return line
 
 
+def cut_at_80(first, rest, indent):
+    """first and rest on one line after a blank, or, where that would pass
+    80 columns, rest on a line of its own after indent blanks."""
+    if len(first) + 1 + len(rest) <= 80:
+        return f"{first} {rest}\n"
+    return f"{first}\n{' ' * indent}{rest}\n"
+
+
 def value_line(form, decoded):
     sign = int(decoded.negative)
     if decoded.kind == "zero":
@@ -408,10 +416,11 @@ def value_line(form, decoded):
         return f"value: {decoded.kind}, an invalid operand to the x87\n"
     significand = printf_g(decoded.significand, form.digits)
     if decoded.kind == "normal":
-        return (f"value: normal, (-1)^{sign} * {significand} * 2^({decoded.exponent}"
-                f" - {form.bias})\n")
+        return cut_at_80(f"value: normal, (-1)^{sign} * {significand}",
+                         f"* 2^({decoded.exponent} - {form.bias})", len("value: "))
     read_as = "pseudo-denormal, read as" if decoded.kind == "pseudo-denormal" else "subnormal,"
-    return f"value: {read_as} (-1)^{sign} * {significand} * 2^(1 - {form.bias})\n"
+    return cut_at_80(f"value: {read_as} (-1)^{sign} * {significand}", f"* 2^(1 - {form.bias})",
+                     len("value: "))
 
 
 def fields_lines(form, pattern):
@@ -496,7 +505,7 @@ def exact_lines(form, pattern):
             f"ulp: 2^{ulp} = {printf_g(power(ulp), form.digits)}\n"
             + hex_line(form, pattern)
             + f"shortest: {shortest(form, value, negative, read_back)}\n"
-            f"neighbours: {around[0]} and {around[1]}\n")
+            + cut_at_80(f"neighbours: {around[0]} and", around[1], len("neighbours: ")))
 
 
 def storage_of(form, pattern):
