@@ -49,59 +49,6 @@ constexpr unsigned all_ones_exponent(const FloatFormat& format) {
   return (1U << format.exponent_bits) - 1U;
 }
 
-// The three fields of a pattern held in the low bits of a 64-bit integer.
-struct FloatFields {
-  unsigned sign = 0;
-  unsigned exponent = 0;
-  std::uint64_t fraction = 0;
-};
-
-constexpr FloatFields fields_of(std::uint64_t pattern, const FloatFormat& format) {
-  const std::uint64_t fraction_mask = (std::uint64_t{1} << format.fraction_bits) - 1U;
-  return {
-      .sign =
-          static_cast<unsigned>((pattern >> (format.fraction_bits + format.exponent_bits)) & 1U),
-      .exponent =
-          static_cast<unsigned>((pattern >> format.fraction_bits) & all_ones_exponent(format)),
-      .fraction = pattern & fraction_mask,
-  };
-}
-
-enum class FloatClass { zero, subnormal, normal, infinity, nan };
-
-constexpr FloatClass class_of(const FloatFields& fields, const FloatFormat& format) {
-  if (fields.exponent == all_ones_exponent(format)) {
-    return fields.fraction == 0 ? FloatClass::infinity : FloatClass::nan;
-  }
-  if (fields.exponent != 0) {
-    return FloatClass::normal;
-  }
-  return fields.fraction == 0 ? FloatClass::zero : FloatClass::subnormal;
-}
-
-// K of the spacing 2^K between the value and its neighbour away from zero:
-// the weight of the fraction's lowest bit, the exponent field (1 for a
-// subnormal number or zero) less the bias and the fraction's width.
-constexpr int spacing_exponent(const FloatFields& fields, const FloatFormat& format) {
-  const int exponent = fields.exponent == 0 ? 1 : static_cast<int>(fields.exponent);
-  return exponent - format.exponent_bias - static_cast<int>(format.fraction_bits);
-}
-
-// How many digits the exact decimal of a finite value has after the point. A
-// nonzero value is m * 2^e with m odd; for e < 0 that is m * 5^-e / 10^-e, -e
-// digits, the last of them never 0, as m * 5^-e is odd. A whole number has
-// none.
-constexpr int exact_fraction_digits(const FloatFields& fields, const FloatFormat& format) {
-  const std::uint64_t significand =
-      fields.exponent == 0 ? fields.fraction
-                           : fields.fraction | (std::uint64_t{1} << format.fraction_bits);
-  if (significand == 0) {
-    return 0;
-  }
-  const int exponent = spacing_exponent(fields, format) + std::countr_zero(significand);
-  return exponent < 0 ? -exponent : 0;
-}
-
 // 2^exponent, made from its bits rather than computed: every power from the
 // smallest subnormal double, 2^-1074, to 2^1023.
 constexpr double power_of_two(int exponent) {

@@ -247,10 +247,6 @@ ExactBinary exact_binary_of(const WidePattern& pattern, const FloatFormat& forma
   return exact;
 }
 
-int trailing_zeros(const WidePattern& pattern) {
-  return pattern.low != 0 ? std::countr_zero(pattern.low) : 64 + std::countr_zero(pattern.high);
-}
-
 // The machine's long double that the pattern holds; a float's or a double's
 // widened, which is exact on every machine here.
 long double long_double_value(const WidePattern& pattern, const FloatFormat& format) {
@@ -369,11 +365,8 @@ void write_exact_value(const WidePattern& pattern, const FloatFormat& format) {
   // With exactly as many fraction digits as the value has, the C library's
   // conversion writes every digit of it, and nothing after the last one that
   // is not 0 (no point at all for a whole number): no digit is rounded away,
-  // none is made up. A nonzero value is m * 2^e with m odd; for e < 0 that
-  // is m * 5^-e / 10^-e, -e digits.
-  const bool zero = scaled.significand == WidePattern{};
-  const int lowest = zero ? 0 : scaled.exponent + trailing_zeros(scaled.significand);
-  const int fraction_digits = lowest < 0 ? -lowest : 0;
+  // none is made up.
+  const int fraction_digits = exact_fraction_digits(scaled);
   if (is_long_double(format)) {
     write_formatted("exact: %.*Lf\n", fraction_digits, long_double_value(pattern, format));
     write_formatted("ulp: 2^%d = %.*Lg\n", scaled.exponent, format.distinct_digits,

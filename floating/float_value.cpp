@@ -128,6 +128,17 @@ ScaledValue scaled_value(const DecodedValue& value, const FloatFormat& format) {
   return scaled;
 }
 
+int exact_fraction_digits(const ScaledValue& value) {
+  if (is_zero(value.significand)) {
+    return 0;
+  }
+  const int trailing_zeros = value.significand.low != 0
+                                 ? std::countr_zero(value.significand.low)
+                                 : 64 + std::countr_zero(value.significand.high);
+  const int lowest = value.exponent + trailing_zeros;
+  return lowest < 0 ? -lowest : 0;
+}
+
 WidePattern canonical(const WidePattern& pattern, const FloatFormat& format) {
   if (format.kind == FormatKind::x87_extended && (pattern.high & 0x7FFFU) == 0 &&
       (pattern.low & x87_integer_bit) != 0) {

@@ -62,6 +62,12 @@ struct ScaledValue {
 
 ScaledValue scaled_value(const DecodedValue& value, const FloatFormat& format);
 
+// How many digits the exact decimal of a finite value has after the point. A
+// nonzero value is m * 2^e with m odd; for e < 0 that is m * 5^-e / 10^-e, -e
+// digits, the last of them never 0, as m * 5^-e is odd. A whole number has
+// none.
+int exact_fraction_digits(const ScaledValue& value);
+
 // The same value in the format's own encoding: a pseudo-denormal becomes the
 // normal number of exponent 1 with the same bits; every other pattern stays.
 WidePattern canonical(const WidePattern& pattern, const FloatFormat& format);

@@ -17,25 +17,25 @@ namespace {
 
 // What <cmath> says of a value, the models of these tests: not the bits.
 struct Model {
-  FloatClass value_class;
+  ValueClass value_class;
   // For a finite value: the spacing of its type there, and the least k for
   // which the value times 2^k is a whole number.
   double spacing;
   int fraction_digits;
 };
 
-FloatClass class_from_cmath(int classified) {
+ValueClass class_from_fpclassify(int classified) {
   switch (classified) {
     case FP_ZERO:
-      return FloatClass::zero;
+      return ValueClass::zero;
     case FP_SUBNORMAL:
-      return FloatClass::subnormal;
+      return ValueClass::subnormal;
     case FP_NORMAL:
-      return FloatClass::normal;
+      return ValueClass::normal;
     case FP_INFINITE:
-      return FloatClass::infinity;
+      return ValueClass::infinity;
     default:
-      return FloatClass::nan;
+      return ValueClass::nan;
   }
 }
 
@@ -44,8 +44,9 @@ FloatClass class_from_cmath(int classified) {
 // zero, which is as far there.
 template <typename Floating>
 Model model_of(Floating value) {
-  Model model = {
-      .value_class = class_from_cmath(std::fpclassify(value)), .spacing = 0, .fraction_digits = 0};
+  Model model = {.value_class = class_from_fpclassify(std::fpclassify(value)),
+                 .spacing = 0,
+                 .fraction_digits = 0};
   if (!std::isfinite(value)) {
     return model;
   }
@@ -77,18 +78,18 @@ float float_of(std::uint64_t pattern) {
 
 testing::AssertionResult agrees_with_model(std::uint64_t pattern, const FloatFormat& format,
                                            const Model& model) {
-  const FloatFields fields = fields_of(pattern, format);
-  const FloatClass value_class = class_of(fields, format);
-  if (value_class != model.value_class) {
+  const DecodedValue value = decode({.high = 0, .low = pattern}, format);
+  if (value.value_class != model.value_class) {
     return testing::AssertionFailure()
-           << std::hex << pattern << ": class " << static_cast<int>(value_class) << " instead of "
-           << static_cast<int>(model.value_class);
+           << std::hex << pattern << ": class " << static_cast<int>(value.value_class)
+           << " instead of " << static_cast<int>(model.value_class);
   }
-  if (value_class == FloatClass::infinity || value_class == FloatClass::nan) {
+  if (value.value_class == ValueClass::infinity || value.value_class == ValueClass::nan) {
     return testing::AssertionSuccess();
   }
-  const double spacing = std::ldexp(1.0, spacing_exponent(fields, format));
-  const int digits = exact_fraction_digits(fields, format);
+  const ScaledValue scaled = scaled_value(value, format);
+  const double spacing = std::ldexp(1.0, scaled.exponent);
+  const int digits = exact_fraction_digits(scaled);
   if (spacing != model.spacing || digits != model.fraction_digits) {
     return testing::AssertionFailure() << std::hex << pattern << std::dec << ": spacing " << spacing
                                        << " instead of " << model.spacing << ", " << digits
@@ -109,25 +110,28 @@ TEST(FloatFormat, FieldsOfKnownPatterns) {
   struct Known {
     std::uint64_t pattern;
     const FloatFormat* format;
-    FloatFields fields;
+    unsigned sign;
+    unsigned exponent;
+    std::uint64_t fraction;
   };
   const std::array<Known, 5> known = {{
-      {0x4059'0000'0000'0000,
-       &binary64,
-       {.sign = 0, .exponent = 1029, .fraction = 0x9'0000'0000'0000}},
-      {0x3FB9'9999'9999'999A,
-       &binary64,
-       {.sign = 0, .exponent = 1019, .fraction = 0x9'9999'9999'999A}},
-      {0x8000'0000'0000'0001, &binary64, {.sign = 1, .exponent = 0, .fraction = 1}},
-      {0x42C8'0000, &binary32, {.sign = 0, .exponent = 133, .fraction = 0x48'0000}},
-      {0xFF80'0001, &binary32, {.sign = 1, .exponent = 255, .fraction = 1}},
+      {0x4059'0000'0000'0000, &binary64, 0, 1029, 0x9'0000'0000'0000},
+      {0x3FB9'9999'9999'999A, &binary64, 0, 1019, 0x9'9999'9999'999A},
+      {0x8000'0000'0000'0001, &binary64, 1, 0, 1},
+      {0x42C8'0000, &binary32, 0, 133, 0x48'0000},
+      {0xFF80'0001, &binary32, 1, 255, 1},
   }};
   for (const Known& k : known) {
-    const FloatFields fields = fields_of(k.pattern, *k.format);
-    EXPECT_EQ(fields.sign, k.fields.sign) << std::hex << k.pattern;
-    EXPECT_EQ(fields.exponent, k.fields.exponent) << std::hex << k.pattern;
-    EXPECT_EQ(fields.fraction, k.fields.fraction) << std::hex << k.pattern;
+    const DecodedValue value = decode({.high = 0, .low = k.pattern}, *k.format);
+    EXPECT_EQ(value.sign, k.sign) << std::hex << k.pattern;
+    EXPECT_EQ(value.exponent, k.exponent) << std::hex << k.pattern;
+    EXPECT_EQ(value.fraction.low, k.fraction) << std::hex << k.pattern;
   }
+  // The smallest subnormal numbers have the most digits: 1074 and 149.
+  EXPECT_EQ(exact_fraction_digits(scaled_value(decode({.high = 0, .low = 1}, binary64), binary64)),
+            1074);
+  EXPECT_EQ(exact_fraction_digits(scaled_value(decode({.high = 0, .low = 1}, binary32), binary32)),
+            149);
 }
 
 // Each class's ends: both zeros, the smallest and largest subnormal and
@@ -178,10 +182,6 @@ TEST(FloatFormat, ValueOfAPatternIsThatOfItsType) {
   }
 }
 
-// The smallest subnormal numbers have the most digits: 1074 and 149.
-static_assert(exact_fraction_digits(fields_of(1, binary64), binary64) == 1074);
-static_assert(exact_fraction_digits(fields_of(1, binary32), binary32) == 149);
-
 // The value of the C++ type that the pattern makes, by its bytes.
 template <typename Floating>
 Floating value_from(const WidePattern& pattern) {
@@ -197,21 +197,6 @@ Floating value_from(const WidePattern& pattern) {
   Floating value = 0;
   std::memcpy(&value, bytes.data(), sizeof value);
   return value;
-}
-
-ValueClass class_from_fpclassify(int classified) {
-  switch (classified) {
-    case FP_ZERO:
-      return ValueClass::zero;
-    case FP_SUBNORMAL:
-      return ValueClass::subnormal;
-    case FP_NORMAL:
-      return ValueClass::normal;
-    case FP_INFINITE:
-      return ValueClass::infinity;
-    default:
-      return ValueClass::nan;
-  }
 }
 
 // What the bits make, against what <cmath> says of the value the C++ type
