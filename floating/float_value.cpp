@@ -174,12 +174,18 @@ WidePattern power_of_two_pattern(int exponent, const FloatFormat& format) {
     // A subnormal number: one fraction bit, as many places up from the
     // least subnormal's.
     const int least_subnormal = least_normal - static_cast<int>(format.fraction_bits);
+    if (exponent < least_subnormal) {
+      return {};
+    }
     return with_bit({}, static_cast<unsigned>(exponent - least_subnormal));
   }
-  const auto biased = static_cast<std::uint64_t>(exponent + format.exponent_bias);
-  WidePattern pattern =
-      exponent_at >= 64
-          ? WidePattern{.high = biased << (exponent_at - 64), .low = 0}
-          : WidePattern{.high = biased >> (64 - exponent_at), .low = biased << exponent_at};
-  return x87 ? with_bit(pattern, format.fraction_bits) : pattern;
+  const int biased_exponent = exponent + format.exponent_bias;
+  const auto biased = static_cast<std::uint64_t>(biased_exponent);
+  if (x87) {
+    // The exponent fills high; low is the significand, its integer bit set.
+    return {.high = biased, .low = x87_integer_bit};
+  }
+  return exponent_at >= 64
+             ? WidePattern{.high = biased << (exponent_at - 64), .low = 0}
+             : WidePattern{.high = biased >> (64 - exponent_at), .low = biased << exponent_at};
 }

@@ -127,7 +127,10 @@ TEST(FloatFormat, FieldsOfKnownPatterns) {
     EXPECT_EQ(value.exponent, k.exponent) << std::hex << k.pattern;
     EXPECT_EQ(value.fraction.low, k.fraction) << std::hex << k.pattern;
   }
-  // The smallest subnormal numbers have the most digits: 1074 and 149.
+}
+
+// The smallest subnormal numbers have the most digits: 1074 and 149.
+TEST(FloatFormat, SmallestSubnormalsHaveTheMostDigits) {
   EXPECT_EQ(exact_fraction_digits(scaled_value(decode({.high = 0, .low = 1}, binary64), binary64)),
             1074);
   EXPECT_EQ(exact_fraction_digits(scaled_value(decode({.high = 0, .low = 1}, binary32), binary32)),
