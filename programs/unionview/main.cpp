@@ -48,9 +48,12 @@ namespace {
 // is undefined in C++, so each reading copies the storage's own bytes.
 struct StoreReadings {
   std::int32_t integer = 0;
-  // The floating member, as printf's %Lf takes it: a float or a double
-  // widens exactly.
-  long double floating = 0;
+  // The floating member, as printf takes it: a float widened to a double,
+  // a double; a long double apart. Each keeps its own type on the way, since
+  // a NaN's sign may not survive a conversion through another (RISC-V's and
+  // MIPS's widening gives their default NaN).
+  double floating = 0;
+  long double long_floating = 0;
   // The floating member's bits, copied as integers rather than through a
   // floating-point register, which on x87 would quiet a signalling NaN.
   WidePattern pattern;
@@ -92,7 +95,7 @@ StoreReadings readings_of(const IntOrFloat& storage) {
 
 StoreReadings readings_of(const IntOrLongDouble& storage) {
   StoreReadings readings = bytes_of(storage);
-  std::memcpy(&readings.floating, readings.bytes.data(), sizeof readings.floating);
+  std::memcpy(&readings.long_floating, readings.bytes.data(), sizeof readings.long_floating);
   readings.pattern = long_double_pattern(readings.bytes.data());
   return readings;
 }
@@ -121,11 +124,10 @@ void write_store(const char* member, const StoreReadings& readings, const FloatF
                  const Details& details, const char* typed) {
   if (&format == &long_double_format) {
     write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%Lf\n",
-                    member, readings.integer, format.type_name, readings.floating);
+                    member, readings.integer, format.type_name, readings.long_floating);
   } else {
     write_formatted("Put a value in the %s member\nand print both members.\nint:   %d\n%s:\n%f\n",
-                    member, readings.integer, format.type_name,
-                    static_cast<double>(readings.floating));
+                    member, readings.integer, format.type_name, readings.floating);
   }
   if (details.bytes) {
     write_bytes(readings);

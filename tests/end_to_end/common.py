@@ -17,6 +17,7 @@ so that the expected output is the same everywhere.
 import concurrent.futures
 import ctypes
 import errno
+import itertools
 import os
 import pathlib
 import re
@@ -119,8 +120,20 @@ def system_tells_blocked_reads():
     return seen
 
 
+# Under valgrind, which makes each run some fifty times slower to start, one
+# run in VALGRIND_SHARE goes under it, the first of each process included;
+# the others run the same program directly. So every case is still checked,
+# and memcheck sees a sample of every table's runs.
+UNDER_VALGRIND = bool(WRAPPER) and pathlib.Path(WRAPPER[0]).name == "valgrind"
+VALGRIND_SHARE = 4
+RUNS_MADE = itertools.count()
+
+
 def command(program, arguments=()):
-    return WRAPPER + [str(BIN_DIR / (program + EXECUTABLE_SUFFIX)), *arguments]
+    wrapper = WRAPPER
+    if UNDER_VALGRIND and next(RUNS_MADE) % VALGRIND_SHARE != 0:
+        wrapper = []
+    return wrapper + [str(BIN_DIR / (program + EXECUTABLE_SUFFIX)), *arguments]
 
 
 def from_text_stream(written):

@@ -11,7 +11,6 @@ checked against what is known of the target (its C library, its byte order,
 the emulator that runs it)."""
 
 import fractions
-import pathlib
 import platform
 import random
 import re
@@ -19,7 +18,8 @@ import sys
 import typing
 import unittest
 
-from end_to_end.common import BYTE_ORDER, GOLDEN_DIR, WASI, WINDOWS, WRAPPER, run, run_all
+from end_to_end.common import (BYTE_ORDER, GOLDEN_DIR, UNDER_VALGRIND, WASI, WINDOWS, WRAPPER, run,
+                               run_all)
 from end_to_end.union_fields import LEGACY_MIPS_NAN, scientific
 
 Fraction = fractions.Fraction
@@ -92,7 +92,7 @@ def known_format():
 # exact and neighbouring lines are not the machine's there. Under valgrind
 # those lines are left out for an x87; the bits' lines, and what memcheck
 # finds, stay checked.
-UNDER_VALGRIND = bool(WRAPPER) and pathlib.Path(WRAPPER[0]).name == "valgrind"
+
 COMPUTED_LINE = re.compile(r"(value|exact|ulp|shortest|neighbours): ")
 
 
