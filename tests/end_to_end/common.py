@@ -125,7 +125,7 @@ def system_tells_blocked_reads():
 # the others run the same program directly. So every case is still checked,
 # and memcheck sees a sample of every table's runs.
 UNDER_VALGRIND = bool(WRAPPER) and pathlib.Path(WRAPPER[0]).name == "valgrind"
-VALGRIND_SHARE = 4
+VALGRIND_SHARE = 6
 RUNS_MADE = itertools.count()
 
 

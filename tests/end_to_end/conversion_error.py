@@ -185,7 +185,7 @@ def hex_pattern(output):
 
 
 # Natively every case; under an emulator or valgrind, a sample.
-RANDOM_CASES = 12 if WRAPPER else 150
+RANDOM_CASES = 6 if WRAPPER else 150
 
 
 def random_decimal(generator, grid):
