@@ -87,19 +87,19 @@ void write_short_fields(std::uint64_t pattern, const FloatFormat& format) {
 // rest on a line of its own, under the first ones.
 void write_field_line(const char* name, const WidePattern& pattern, unsigned lowest,
                       unsigned count) {
-  const unsigned first = count > 64 ? 64 : count;
+  const unsigned second = count > 64 ? count - 64 : 0;
   Line line;
   append(line, name);
   append(line, ": ");
-  append_bits(line, pattern, lowest + count - first, first);
+  append_bits(line, pattern, lowest + second, count - second);
   append(line, '\n');
   write_line(line);
-  if (count > first) {
+  if (second != 0) {
     Line rest;
     for (std::size_t blank = std::strlen(name) + 2; blank > 0; --blank) {
       append(rest, ' ');
     }
-    append_bits(rest, pattern, lowest, count - first);
+    append_bits(rest, pattern, lowest, second);
     append(rest, '\n');
     write_line(rest);
   }

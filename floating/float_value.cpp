@@ -46,12 +46,14 @@ WidePattern next_x87(WidePattern pattern, bool away_from_zero) {
   std::uint64_t exponent = pattern.high & 0x7FFFU;
   std::uint64_t significand = pattern.low;
   if (away_from_zero) {
-    ++significand;
-    if (significand == 0) {  // past 1.111...: the next binade's 1.000...
+    if (significand == ~std::uint64_t{0}) {  // past 1.111...: the next binade's 1.000...
       significand = x87_integer_bit;
       ++exponent;
-    } else if (exponent == 0 && significand == x87_integer_bit) {  // the smallest normal
-      exponent = 1;
+    } else {
+      ++significand;
+      if (exponent == 0 && significand == x87_integer_bit) {  // the smallest normal
+        exponent = 1;
+      }
     }
   } else if (significand == x87_integer_bit && exponent > 1) {
     significand = ~std::uint64_t{0};
