@@ -186,8 +186,8 @@ void store_number(IntOrLongDouble& storage, long double number) {
 // Each store writes into storage cleared whole first, so that the bytes the
 // store leaves alone (those that only the floating member covers, after the
 // integer's store; the x87's padding) read 0 on every machine. A long
-// double's store may copy the padding of wherever the value was: those bytes
-// are cleared again.
+// double's store may copy the padding of wherever the value was: its value
+// bits alone are stored again, which clears the padding.
 template <typename Storage, typename Floating>
 void show_union(const Stores<Floating>& stores, const FloatFormat& format, const Details& details) {
   Storage value;
@@ -200,9 +200,8 @@ void show_union(const Stores<Floating>& stores, const FloatFormat& format, const
     store_pattern(value, *stores.floating.pattern);
   } else {
     store_number(value, stores.floating.number);
-    if constexpr (std::is_same_v<Storage, IntOrLongDouble> && long_double_format.value_bits == 80) {
-      auto* bytes = reinterpret_cast<unsigned char*>(&value);
-      std::memset(bytes + 10, 0, sizeof value - 10);
+    if constexpr (std::is_same_v<Storage, IntOrLongDouble>) {
+      store_pattern(value, readings_of(value).pattern);
     }
   }
   write_store("floating", readings_of(value), format, details, stores.floating.typed);
