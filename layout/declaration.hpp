@@ -60,9 +60,14 @@ struct MemberDeclaration {
   // A bit-field's width (0 for a zero-width one); -1 for a member that is no
   // bit-field.
   std::int32_t bit_width = -1;
-  // Where its bounds and its width were written, for the errors that the
-  // layout finds (a size past a machine's largest object).
+  // Where its bit-field width, else its first array bound, was written, and
+  // that token's text; where its name was written. For the errors that the
+  // layout finds: a bit-field too wide on some machine (at the width), an
+  // array past a machine's largest object (at the first bound), a record that
+  // grows past it (at the name of the member that makes it so).
   SourcePosition position;
+  TextSpan size_token;
+  SourcePosition name_position;
 };
 
 struct RecordDeclaration {
