@@ -267,17 +267,18 @@ const char* read_integer_literal(std::string_view text, std::uint64_t& value) {
   return nullptr;
 }
 
+// Sorted, for a binary search.
 constexpr std::array<std::string_view, 92> keywords = {
     "alignas",       "alignof",     "and",
     "and_eq",        "asm",         "auto",
     "bitand",        "bitor",       "bool",
     "break",         "case",        "catch",
-    "char",          "char8_t",     "char16_t",
-    "char32_t",      "class",       "compl",
-    "concept",       "const",       "consteval",
-    "constexpr",     "constinit",   "const_cast",
-    "continue",      "co_await",    "co_return",
-    "co_yield",      "decltype",    "default",
+    "char",          "char16_t",    "char32_t",
+    "char8_t",       "class",       "co_await",
+    "co_return",     "co_yield",    "compl",
+    "concept",       "const",       "const_cast",
+    "consteval",     "constexpr",   "constinit",
+    "continue",      "decltype",    "default",
     "delete",        "do",          "double",
     "dynamic_cast",  "else",        "enum",
     "explicit",      "export",      "extern",
@@ -300,9 +301,19 @@ constexpr std::array<std::string_view, 92> keywords = {
     "volatile",      "wchar_t",     "while",
     "xor",           "xor_eq",
 };
+static_assert(std::is_sorted(keywords.begin(), keywords.end()));
 
 bool is_keyword(std::string_view word) {
-  return std::find(keywords.begin(), keywords.end(), word) != keywords.end();
+  return std::binary_search(keywords.begin(), keywords.end(), word);
+}
+
+// FNV-1a: members' names are compared by it first.
+std::uint32_t name_hash(std::string_view name) {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+  }
+  return hash;
 }
 
 // The <cstdint> and <cstddef> names that recordview lays out, bare or after
@@ -724,6 +735,7 @@ class Parser {
   bool parse_specifiers(std::uint16_t record, Specifiers& s);
   bool parse_specifier(std::uint16_t record, Specifiers& s, bool& done);
   bool parse_word_specifier(std::uint16_t record, Specifiers& s, bool& done);
+  bool parse_name_specifier(Specifiers& s, bool& done);
   bool parse_type_name(Specifiers& s);
   bool parse_std_name(Specifiers& s);
   bool parse_alignas(Specifiers& s);
@@ -761,6 +773,7 @@ class Parser {
   std::array<Token, max_records> keywords_{};
   std::size_t depth_ = 0;
 
+  std::array<std::uint32_t, max_members> name_hashes_{};
   std::array<TypeName, max_type_names> type_names_{};
   std::size_t type_name_count_ = 0;
 };
@@ -886,9 +899,11 @@ bool Parser::check_member_name(std::uint16_t record, const Token& name) {
     return fail(name, "this names a type: recordview takes no member of a type's name");
   }
   const std::uint16_t scope = name_scope(record);
+  const std::uint32_t hash = name_hash(name.text);
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& m = declaration_.members[i];
-    if (name_scope(m.owner) == scope && text_of(declaration_, m.name) == name.text) {
+    if (name_hashes_[i] == hash && name_scope(m.owner) == scope &&
+        text_of(declaration_, m.name) == name.text) {
       return fail(name, "a member of this name is declared already");
     }
   }
@@ -910,6 +925,7 @@ bool Parser::add_member(std::uint16_t record, const MemberDeclaration& member, c
   if (rows_[record] > max_rows) {
     return fail(at, "more than 256 rows, the most recordview writes");
   }
+  name_hashes_[declaration_.member_count] = name_hash(text_of(declaration_, member.name));
   declaration_.members[declaration_.member_count++] = member;
   return true;
 }
@@ -1094,6 +1110,9 @@ bool Parser::parse_type_name(Specifiers& s) {
 
 bool Parser::parse_word_specifier(std::uint16_t record, Specifiers& s, bool& done) {
   const std::string_view word = token_.text;
+  if (!is_keyword(word)) {
+    return parse_name_specifier(s, done);
+  }
   if (word == "const" || word == "volatile") {
     bool& flag = word == "const" ? s.is_const : s.is_volatile;
     if (flag) {
@@ -1110,22 +1129,30 @@ bool Parser::parse_word_specifier(std::uint16_t record, Specifiers& s, bool& don
     return fail_here(alignas_place_reason);
   } else if (const char* reason = refusal_for(word)) {
     return fail_here(reason);
-  } else if (word == "std" && peek().text == "::") {
-    return s.has_type() ? fail_here(second_type_reason) : parse_std_name(s);
   } else if (s.has_type()) {
-    // A type's name after a type is the member's name, as in C++.
-    done = true;
+    done = true;  // a keyword where the member's name belongs
     return true;
-  } else if (is_keyword(word)) {
-    return fail_here("expected a member's type");
   } else {
-    return parse_type_name(s);
+    return fail_here("expected a member's type");
   }
   if (!add_word(s, word)) {
     return false;
   }
   take();
   return true;
+}
+
+// A word that is no keyword: std::, a type's name, or the member's.
+bool Parser::parse_name_specifier(Specifiers& s, bool& done) {
+  if (token_.text == "std" && peek().text == "::") {
+    return s.has_type() ? fail_here(second_type_reason) : parse_std_name(s);
+  }
+  if (s.has_type()) {
+    // A type's name after a type is the member's name, as in C++.
+    done = true;
+    return true;
+  }
+  return parse_type_name(s);
 }
 
 bool Parser::parse_specifier(std::uint16_t record, Specifiers& s, bool& done) {
@@ -1214,6 +1241,9 @@ bool Parser::check_declarator_start() {
     return fail_here("a qualified name cannot name a member");
   }
   if (token_.kind == TokenKind::identifier) {
+    if (!is_keyword(token_.text)) {
+      return true;
+    }
     if (const char* reason = refusal_for(token_.text)) {
       return fail_here(reason);
     }
@@ -1424,7 +1454,8 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
     }
     for (std::size_t j = 0; j < declaration_.member_count; ++j) {
       const MemberDeclaration& b = declaration_.members[j];
-      if (b.owner != s.record && name_scope(b.owner) == scope &&
+      if (name_hashes_[j] == name_hashes_[i] && b.owner != s.record &&
+          name_scope(b.owner) == scope &&
           text_of(declaration_, b.name) == text_of(declaration_, a.name)) {
         Token clash;
         clash.kind = TokenKind::identifier;
