@@ -290,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{" /* a comment\n */ ", 2, 5, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{"int x; /* open", 1, 8, "/*", "a comment that is never closed"},
+        // CR LF is one line break; a tab is one column.
+        ErrorCase{"int x; /* a\r\n */\r\n\tlong char c;", 3, 7, "char",
+                  "char is neither short nor long"},
         ErrorCase{"int x;\n\tdouble \xC3\xA9;", 2, 9, "\xC3\xA9",
                   "not a character of a C++ declaration"},
         ErrorCase{"int int;", 1, 5, "int", second_type},
