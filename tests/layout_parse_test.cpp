@@ -502,6 +502,17 @@ std::string repeated(std::string_view text, std::size_t count) {
   return all;
 }
 
+TEST(LayoutParse, WritesEveryStarOfADeepPointer) {
+  ASSERT_FALSE(parse_declaration("int " + repeated("* const volatile ", 40) + "p;", declaration));
+  const MemberDeclaration& p = declaration.members[0];
+  EXPECT_EQ(p.kind, TypeKind::pointer);
+  std::string type = "int";
+  for (int i = 0; i < 40; ++i) {
+    type += "* const volatile";
+  }
+  EXPECT_EQ(text_of(declaration, p.type), type);
+}
+
 TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {
   EXPECT_FALSE(parse_declaration(repeated("int m#;", max_members), declaration));
   std::string source = repeated("int m#;", max_members + 1);
