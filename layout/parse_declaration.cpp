@@ -1447,11 +1447,13 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   anonymous_[s.record] = true;
   // Its members' names are names of the record that holds it.
   const std::uint16_t scope = name_scope(record);
+  bool declares = false;
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& a = declaration_.members[i];
     if (a.owner != s.record || a.name.length == 0) {
       continue;
     }
+    declares = true;
     for (std::size_t j = 0; j < declaration_.member_count; ++j) {
       const MemberDeclaration& b = declaration_.members[j];
       if (name_hashes_[j] == name_hashes_[i] && b.owner != s.record &&
@@ -1464,6 +1466,9 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
         return fail(clash, "a member of this name is declared already");
       }
     }
+  }
+  if (!declares) {
+    return fail(s.type_token, "an anonymous union with no named member declares nothing");
   }
   MemberDeclaration m;
   m.kind = TypeKind::record;
@@ -1508,7 +1513,9 @@ bool Parser::parse_no_declarator(std::uint16_t record, const Specifiers& s) {
 
 bool Parser::parse_member(std::uint16_t record) {
   if (is(";")) {
-    take();  // an empty declaration, as C++ allows
+    // An empty declaration: C++ allows it in a class since C++14 (CWG 1693),
+    // though g++ 12 still warns of it under -pedantic.
+    take();
     return true;
   }
   Specifiers s;

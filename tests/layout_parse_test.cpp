@@ -331,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                   only_members},
         ErrorCase{"struct S { union { union { int x; }; int y; }; };", 1, 20, "union",
                   only_members},
+        ErrorCase{"struct S { union {}; };", 1, 12, "union",
+                  "an anonymous union with no named member declares nothing"},
         ErrorCase{"struct S { int x; union { int x; }; };", 1, 31, "x",
                   "a member of this name is declared already"},
         ErrorCase{"struct S { S s; };", 1, 14, "s",
