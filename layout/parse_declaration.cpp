@@ -8,8 +8,9 @@
 //   record-head  := ("struct" | "union") name?
 //   member       := ";"
 //                 | alignas* specifiers declarator ("," declarator)* ";"
-//                 | ("struct" | "union") name ";"          a nested type only
-//                 | "union" "{" member* "}" ";"            an anonymous union
+//                 | record-head "{" member* "}" ";"   a named nested type only,
+//                                                     or an anonymous union
+//                 | ("struct" | "union") name ";"     a forward declaration
 //   alignas      := "alignas" "(" integer-literal ")"
 //   specifiers   := const, volatile and one type, in any order C++ allows:
 //                   the fundamental types' words, std::-qualified or bare
@@ -20,6 +21,12 @@
 //                 | ("*" cv*)* name? ":" integer-literal      a bit-field
 // A definition followed by a declarator ("struct In { int x; } in;") is a
 // member, so such a source is read as members only.
+//
+// C++ takes these too, but recordview refuses them with a reason: alignas
+// with a type or after the name, default member initialisers, mutable,
+// access specifiers, class, attributes, and a member named like a type
+// ("unsigned size_t;"). An unnamed outer definition ("struct { int x; };",
+// "union { ... };") is taken, as the record it defines.
 
 #include <algorithm>
 #include <array>
