@@ -22,11 +22,13 @@
 // A definition followed by a declarator ("struct In { int x; } in;") is a
 // member, so such a source is read as members only.
 //
-// C++ takes these too, but recordview refuses them with a reason: alignas
-// with a type or after the name, default member initialisers, mutable,
-// access specifiers, class, attributes, and a member named like a type
-// ("unsigned size_t;"). An unnamed outer definition ("struct { int x; };",
-// "union { ... };") is taken, as the record it defines.
+// Everything else is refused with a reason, what C++ takes too: functions,
+// static members, typedef, using, enum, templates, references, parenthesised
+// declarators, preprocessor lines, alignas with a type or after the name,
+// default member initialisers, mutable, access specifiers, class,
+// attributes, and a member named like a type ("unsigned size_t;"). An
+// unnamed outer definition ("struct { int x; };", "union { ... };") is
+// taken, as the record it defines.
 
 #include <algorithm>
 #include <array>
