@@ -1456,13 +1456,15 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   anonymous_[s.record] = true;
   // Its members' names are names of the record that holds it.
   const std::uint16_t scope = name_scope(record);
-  bool declares = false;
+  // One of nothing at all is refused, as clang++ refuses it; one of
+  // unnamed bit-fields only, which both compilers take, is taken.
+  bool empty = true;
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& a = declaration_.members[i];
+    empty = empty && a.owner != s.record;
     if (a.owner != s.record || a.name.length == 0) {
       continue;
     }
-    declares = true;
     for (std::size_t j = 0; j < declaration_.member_count; ++j) {
       const MemberDeclaration& b = declaration_.members[j];
       if (name_hashes_[j] == name_hashes_[i] && b.owner != s.record &&
@@ -1476,8 +1478,8 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
       }
     }
   }
-  if (!declares) {
-    return fail(s.type_token, "an anonymous union with no named member declares nothing");
+  if (empty) {
+    return fail(s.type_token, "an empty anonymous union declares nothing");
   }
   MemberDeclaration m;
   m.kind = TypeKind::record;
