@@ -1586,10 +1586,13 @@ bool Parser::parse_definition(bool& is_definition) {
                          "union, or only its members");
 }
 
+constexpr const char* nothing_reason =
+    "nothing to lay out: give a struct or union definition, or its members";
+
 bool Parser::parse_members_only() {
   take();
   if (token_.kind == TokenKind::end) {
-    return fail_here("nothing to lay out: give a struct or union definition, or its members");
+    return fail_here(nothing_reason);
   }
   std::uint16_t record = 0;
   if (!open_record(false, {}, token_, record)) {
@@ -1604,7 +1607,8 @@ bool Parser::parse_members_only() {
     }
   }
   open_[record] = false;
-  return true;
+  // Only ";" or forward declarations: no record to show.
+  return declaration_.member_count > 0 || fail_here(nothing_reason);
 }
 
 // Each record's members as one slice of member_order, in declaration order.
