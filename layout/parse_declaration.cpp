@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -318,11 +319,10 @@ bool is_keyword(std::string_view word) {
 
 // FNV-1a: members' names are compared by it first.
 std::uint32_t name_hash(std::string_view name) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  }
-  return hash;
+  return std::accumulate(name.begin(), name.end(), std::uint32_t{2166136261U},
+                         [](std::uint32_t hash, char c) {
+                           return (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+                         });
 }
 
 // The <cstdint> and <cstddef> names that recordview lays out, bare or after
@@ -348,12 +348,9 @@ constexpr std::array<NamedType, 12> named_types = {{
 }};
 
 const NamedType* named_type(std::string_view name) {
-  for (const NamedType& t : named_types) {
-    if (t.name == name) {
-      return &t;
-    }
-  }
-  return nullptr;
+  const auto* found = std::find_if(named_types.begin(), named_types.end(),
+                                   [name](const NamedType& t) { return t.name == name; });
+  return found == named_types.end() ? nullptr : found;
 }
 
 // Keywords that start something recordview does not read, and why.
@@ -403,12 +400,13 @@ constexpr std::array<Refusal, 30> refusals = {{
 }};
 
 const char* refusal_for(std::string_view word) {
-  for (const Refusal& r : refusals) {
-    if (r.word == word) {
-      return r.reason;
-    }
+  const auto* found = std::find_if(refusals.begin(), refusals.end(),
+                                   [word](const Refusal& r) { return r.word == word; });
+  if (found == refusals.end()) {
+    return nullptr;
   }
-  return nullptr;
+  const Refusal& refusal = *found;
+  return refusal.reason;
 }
 
 constexpr const char* not_a_type_reason =
@@ -473,12 +471,9 @@ constexpr std::array<BaseWord, 10> base_words = {{
 }};
 
 const BaseWord* base_word(std::string_view word) {
-  for (const BaseWord& b : base_words) {
-    if (b.word == word) {
-      return &b;
-    }
-  }
-  return nullptr;
+  const auto* found = std::find_if(base_words.begin(), base_words.end(),
+                                   [word](const BaseWord& b) { return b.word == word; });
+  return found == base_words.end() ? nullptr : found;
 }
 
 bool is_fundamental_word(std::string_view word) {
@@ -1636,28 +1631,42 @@ void reset(Declaration& declaration) {
   declaration.text_length = 0;
 }
 
+// Reads the source as one definition; is_definition is false where it is
+// not one.
+bool read_definition(std::string_view source, Declaration& declaration, bool& is_definition,
+                     DeclarationError& error) {
+  reset(declaration);
+  Parser parser(source, declaration);
+  if (!parser.parse_definition(is_definition)) {
+    error = parser.error();
+    return false;
+  }
+  if (is_definition) {
+    parser.finish();
+  }
+  return true;
+}
+
+bool read_members(std::string_view source, Declaration& declaration, DeclarationError& error) {
+  reset(declaration);
+  Parser parser(source, declaration);
+  if (!parser.parse_members_only()) {
+    error = parser.error();
+    return false;
+  }
+  parser.finish();
+  return true;
+}
+
 }  // namespace
 
 std::optional<DeclarationError> parse_declaration(std::string_view source,
                                                   Declaration& declaration) {
-  reset(declaration);
+  DeclarationError error;
   bool is_definition = false;
-  {
-    Parser parser(source, declaration);
-    if (!parser.parse_definition(is_definition)) {
-      return parser.error();
-    }
-    if (is_definition) {
-      parser.finish();
-      return std::nullopt;
-    }
+  if (!read_definition(source, declaration, is_definition, error) ||
+      (!is_definition && !read_members(source, declaration, error))) {
+    return error;
   }
-  // Not one definition: read it again as members.
-  reset(declaration);
-  Parser parser(source, declaration);
-  if (!parser.parse_members_only()) {
-    return parser.error();
-  }
-  parser.finish();
   return std::nullopt;
 }
