@@ -134,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowsCase{"// a record\r\nstruct\tP /* named */ {\r\n  long  unsigned\n  int x ;"
                              "  // x\r\n  char\tc[ 2 ] ;\n}",
                              "struct P", "long unsigned int x\nchar c[2]\n"},
-                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"}));
+                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"},
+                    RowsCase{"\xEF\xBB\xBFunion U { char c; };", "union U", "char c\n"}));
 
 struct TypeCase {
   std::string_view source;
@@ -317,6 +318,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{" /* a comment\n */ ", 2, 5, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{"int x; /* open", 1, 8, "/*", "a comment that is never closed"},
+        ErrorCase{"\xEF\xBB\xBFlong char c;", 1, 6, "char", "char is neither short nor long"},
+        ErrorCase{"int x;\xEF\xBB\xBF", 1, 7, "\xEF\xBB\xBF",
+                  "not a character of a C++ declaration"},
         // CR LF is one line break; a tab is one column.
         ErrorCase{"int x; /* a\r\n */\r\n\tlong char c;", 3, 7, "char",
                   "char is neither short nor long"},
