@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -40,8 +41,20 @@ struct Views {
   Layouts layouts;
 };
 
-Views declared;
-Views reordered;
+// Their storage stays zero bytes until the program constructs them where it
+// needs them: their types' member initializers would otherwise make the
+// compiler write every byte of them into the executable's data, which the
+// WebAssembly engine copies in at start and a system maps in whole pages.
+union ViewsStorage {
+  constexpr ViewsStorage() : unused() {}
+  char unused;
+  Views views;
+};
+
+ViewsStorage declared_storage;
+ViewsStorage reordered_storage;
+
+Views& fresh_views(ViewsStorage& storage) { return *::new (&storage.views) Views(); }
 
 // The ten names, "x86-64, i386, ... windows or wasm32", for the error of an
 // unknown one.
@@ -143,8 +156,9 @@ void write_view(const Views& views, const std::optional<Machine>& target) {
   }
 }
 
-void write_reordered(const std::optional<Machine>& target) {
+void write_reordered(const Views& declared, const std::optional<Machine>& target) {
   write_char('\n');
+  Views& reordered = fresh_views(reordered_storage);
   if (!reorder_members(declared.declaration, declared.layouts, reordered.declaration,
                        reordered.layouts)) {
     write_formatted(
@@ -228,12 +242,16 @@ int main(int argc, char** argv) {
   if (!operands.empty()) {
     source = std::strcmp(operands[0], "-") == 0 ? read_input() : std::string_view(operands[0]);
   }
-  if (!source || !read_declaration(*source, declared)) {
+  if (!source) {
+    return EXIT_FAILURE;
+  }
+  Views& declared = fresh_views(declared_storage);
+  if (!read_declaration(*source, declared)) {
     return EXIT_FAILURE;
   }
   write_view(declared, target);
   if (given[reorder_option] != nullptr) {
-    write_reordered(target);
+    write_reordered(declared, target);
   }
   return finish_output("recordview");
 }
