@@ -470,7 +470,9 @@ class Parser {
   bool add_member(std::uint16_t record, const MemberDeclaration& member, const Token& at);
   bool check_member_name(std::uint16_t record, const Token& name);
 
-  bool append_text(std::string_view text);
+  // Where it is refused when the text is full: at the token whose text it
+  // is, else at the current one.
+  bool append_text(std::string_view text, const Token* at = nullptr);
   bool write_type(const TypeWords& words, TextSpan& span);
   std::uint16_t name_scope(std::uint16_t record) const;
   const TypeName* find_type(std::string_view name) const;
@@ -518,9 +520,10 @@ bool Parser::fail(const Token& at, const char* reason) {
   return false;
 }
 
-bool Parser::append_text(std::string_view text) {
+bool Parser::append_text(std::string_view text, const Token* at) {
   if (declaration_.text_length + text.size() > max_text) {
-    return fail_here(
+    return fail(
+        at != nullptr ? *at : token_,
         "the declaration's names and types pass 16384 characters, the most recordview holds");
   }
   std::memcpy(declaration_.text.data() + declaration_.text_length, text.data(), text.size());
@@ -922,6 +925,9 @@ bool Parser::parse_specifiers(std::uint16_t record, Specifiers& s) {
         return fail_here(reason);
       }
       if (has_type) {
+        if (w == "std" && peek().text == "::") {
+          return fail_here("a second type in one declaration");
+        }
         return true;  // the declarator's name
       }
       if (is_keyword(w)) {
@@ -1120,7 +1126,7 @@ bool Parser::parse_declarator(std::uint16_t record, const Specifiers& s, TextSpa
   // The suffix's text: "[3][4]" or " : 4".
   if (!name.text.empty()) {
     m.name.start = static_cast<std::uint16_t>(declaration_.text_length);
-    if (!append_text(name.text)) {
+    if (!append_text(name.text, &name)) {
       return false;
     }
     m.name.length = static_cast<std::uint16_t>(name.text.size());
@@ -1157,7 +1163,8 @@ bool Parser::parse_declarator(std::uint16_t record, const Specifiers& s, TextSpa
       return fail_here("a ']' is missing after the array's bound");
     }
     take();
-    if (!append_text("[") || !append_text(bound_token.text) || !append_text("]")) {
+    if (!append_text("[", &bound_token) || !append_text(bound_token.text, &bound_token) ||
+        !append_text("]", &bound_token)) {
       return false;
     }
   }
@@ -1228,8 +1235,8 @@ bool Parser::parse_declarator(std::uint16_t record, const Specifiers& s, TextSpa
   } else {
     m.kind = TypeKind::pointer;
     m.type.start = static_cast<std::uint16_t>(declaration_.text_length);
-    if (!append_text(text_of(declaration_, base_type)) ||
-        !append_text(std::string_view(stars.data(), star_length))) {
+    if (!append_text(text_of(declaration_, base_type), &at) ||
+        !append_text(std::string_view(stars.data(), star_length), &at)) {
       return false;
     }
     m.type.length = static_cast<std::uint16_t>(declaration_.text_length - m.type.start);
