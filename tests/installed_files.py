@@ -3,7 +3,7 @@
 all of them, with the list expected: each program in the programs' folder and
 its manual page, filled in with the version, in section 1, and the bash
 completion under each program's name. On Windows (--windows), what the zip
-holds: the six .exe files, LICENSE and README.txt side by side, both texts in
+holds: the seven .exe files, LICENSE and README.txt side by side, both texts in
 CR LF lines, and no manual pages.
 
 Usage: installed_files.py CMAKE BUILD_DIR BINDIR MANDIR COMPLETIONSDIR VERSION
