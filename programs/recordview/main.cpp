@@ -23,12 +23,14 @@ enum : std::size_t { reorder_option, target_option, types_option };
 
 constexpr std::array<ProgramOption, 3> recordview_options = {{
     {"reorder", nullptr,
-     "then the members in an order that is nowhere larger and smaller\n"
-     "                 where it can be, as a declaration, and its table\n"},
-    {"target", "NAME", "show the layout on machine NAME alone, a line for each member and hole\n"},
+     "after the table, an order of the members that is nowhere\n"
+     "                 larger and smaller where it can be, and its table\n"},
+    {"target", "NAME",
+     "show machine NAME's layout alone: a line for each member\n"
+     "                 and each hole, with its offset and size\n"},
     {"types", nullptr,
-     "show the fundamental types' sizes and alignments, plain char's\n"
-     "                 signedness and the data model in place of a record\n"},
+     "show the fundamental types' sizes and alignments, plain\n"
+     "                 char's signedness and the data model, not a record\n"},
 }};
 
 constexpr std::string_view demonstration = "struct Padded { char c; double d; short s; };";
@@ -189,18 +191,22 @@ int main(int argc, char** argv) {
           "the table is that of struct Padded { char c; double d; short s; };, 16 bytes\n"
           "on i386, whose records align a double to 4, and 24 on the others.\n"
           "\n"
-          "A member is a fundamental type (int8_t to uint64_t and size_t with or without\n"
-          "std:: too), a pointer, an array, a nested struct or union with a name, or a\n"
-          "bit-field; alignas(N) and const or volatile may stand before it. A nested\n"
-          "record's members are rows of their own, in.x. A bit-field's cell is @N, its\n"
-          "least significant bit, counted from bit 0 of byte 0 in address order.\n"
+          "A member's type is a fundamental type, int8_t to uint64_t, size_t, ptrdiff_t,\n"
+          "intptr_t or uintptr_t (with std:: or without), a pointer, or a nested struct\n"
+          "or union; a member may be an array or a bit-field, and alignas(N), const and\n"
+          "volatile may stand before its type. A nested record's members have rows of\n"
+          "their own (in.x). A bit-field's cell is @N, its least significant bit,\n"
+          "counting from bit 0 of byte 0 in address order. An unnamed bit-field has no\n"
+          "row: its bytes count as padding.\n"
           "\n"
-          "--target=NAME writes the layout on that machine alone: its sizeof, alignof\n"
-          "and padding, then the offset and size of each member and hole (a bit-field's\n"
-          "bits and @N). --reorder sorts the members by their alignments, the largest\n"
-          "first, on each machine and on all ten, a run of bit-fields as one, and writes\n"
-          "the order that saves the most bytes and is nowhere larger, then its table (or\n"
-          "with --target its lines). --types takes no DECLARATION, --target or\n"
+          "--target=NAME writes NAME's sizeof, alignof and padding, then a line for each\n"
+          "member and hole in address order: its offset, its size (a bit-field's bits\n"
+          "and @N) and what it is. --reorder sorts the members by their alignments, the\n"
+          "largest first (by each machine's and by the largest over the ten, a run of\n"
+          "bit-fields as one), and writes the order that saves the most bytes over the\n"
+          "ten and is larger on none, as a declaration, then its table; or it says that\n"
+          "the record is already as small as it gets. With --target and --reorder, both\n"
+          "layouts are that machine's lines. --types takes no DECLARATION, --target or\n"
           "--reorder.\n"
           "\n"
           "Examples:\n"
