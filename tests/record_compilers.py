@@ -171,7 +171,9 @@ class Generator:
         body, inner_rows, alignment = self.record(depth + 1, anonymous)
         if anonymous:
             return f"{keyword} {{ {body} }};", inner_rows, alignment
-        prefix, alignment = self.alignas(alignment) if self.random.random() < 0.3 else ("", alignment)
+        prefix = ""
+        if self.random.random() < 0.3:
+            prefix, alignment = self.alignas(alignment)
         declarators, rows = [], []
         for _ in range(self.random.choice((1, 1, 2))):
             name = self.name()
@@ -278,15 +280,42 @@ class Record:
         self.labels = []
 
 
-def translation_unit(records, machine):
-    """The static_asserts of every record's cells on one machine, and the
-    data that the bit-field and padding checks read: one line per check, so
-    that an error's message names its record and cell."""
+# What each data model makes of int, long and a pointer.
+DATA_MODELS = {"ILP32": (4, 4, 4), "LP64": (4, 8, 8), "LLP64": (4, 4, 8)}
+
+
+def types_checks(types, column):
+    """static_asserts of recordview --types' cells on one machine."""
+    lines = []
+    for label, cells in types:
+        cell = cells[column]
+        if label == "char is":
+            signed = "true" if cell == "signed" else "false"
+            lines.append(f"static_assert((static_cast<char>(-1) < 0) == {signed}, "
+                         '"types char is");')
+        elif label == "model":
+            sizes = DATA_MODELS.get(cell, (0, 0, 0))
+            lines.append(f"static_assert(sizeof(int) == {sizes[0]} && "
+                         f"sizeof(long) == {sizes[1]} && sizeof(void*) == {sizes[2]}, "
+                         '"types model");')
+        else:
+            size, alignment = cell.split("/")
+            lines.append(f"static_assert(sizeof({label}) == {size} && alignof({label}) == "
+                         f'{alignment}, "types {label}");')
+    return lines
+
+
+def translation_unit(records, types, machine):
+    """The static_asserts of every record's cells on one machine and of the
+    types table, and the data that the bit-field and padding checks read:
+    one line per check, so that an error's message names its record and
+    cell."""
     column = MACHINE_NAMES.index(machine)
     lines = ["#include <cstddef>", "#include <cstdint>", "using std::size_t;",
              "using std::ptrdiff_t;", "using std::intptr_t;", "using std::uintptr_t;",
              "using std::int8_t; using std::uint8_t; using std::int16_t; using std::uint16_t;",
              "using std::int32_t; using std::uint32_t; using std::int64_t; using std::uint64_t;"]
+    lines += types_checks(types, column)
     for record in records:
         name = f"R{record.index}"
         lines.append(record.source)
@@ -324,11 +353,11 @@ def translation_unit(records, machine):
     return "\n".join(lines) + "\n"
 
 
-def compile_machine(machine, records, directory):
+def compile_machine(machine, records, types, directory):
     name, command, order, word = machine
     source = os.path.join(directory, f"{name}.cpp")
     with open(source, "w", encoding="utf-8") as file:
-        file.write(translation_unit(records, name))
+        file.write(translation_unit(records, types, name))
     result = subprocess.run(command + ["-std=c++20", "-S", "-w", "-ferror-limit=0"
                                        if "clang" in command[0] else "-fmax-errors=0",
                                        "-o", "-", source],
@@ -342,11 +371,15 @@ def check_machine(machine, records, result):
     column = MACHINE_NAMES.index(name)
     failures = []
     if result.returncode != 0:
-        said = re.findall(r'"(R(\d+) (sizeof|alignof|row \d+))"', result.stderr)
-        for message, index, cell in dict.fromkeys(said):
-            failures.append((int(index), cell, "the compiler disagrees"))
+        said = re.findall(r'"(R(\d+) (sizeof|alignof|row \d+)|types ([\w *]+))"', result.stderr)
+        for message, index, cell, type_row in dict.fromkeys(said):
+            if type_row:
+                failures.append((None, type_row, "recordview --types says otherwise than the "
+                                 "compiler's static_assert"))
+            else:
+                failures.append((int(index), cell, "the compiler's static_assert refutes it"))
         if not said:
-            failures.append((None, None, result.stderr.strip()[:2000]))
+            failures.append((None, None, result.stderr.strip()[:4000]))
         return failures
     wanted = set()
     for record in records:
@@ -374,7 +407,7 @@ def check_machine(machine, records, result):
                 continue
             if cell != f"@{bits[0]}":
                 failures.append((record.index, f"row {row}",
-                                 f"recordview says {cell}, the compiler @{bits[0]}"))
+                                 f"the compiler's object has it at @{bits[0]}"))
             covered.update(bit_field_bytes(bits[0], width, order))
         padding = size - len([byte for byte in covered if byte < size])
         if record.table["padding"][column] != str(padding):
@@ -438,6 +471,12 @@ def main():
         records.append(Record(index, keyword, source, rows))
 
     failed = False
+    result = subprocess.run([arguments.recordview, "--types"], capture_output=True, text=True,
+                            check=False)
+    header, types = read_table(result.stdout) if result.returncode == 0 else ([], [])
+    if header != MACHINE_NAMES:
+        print(f"recordview --types: status {result.returncode}, columns {header}")
+        return 1
     with concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
         refusals = list(pool.map(lambda record: run_recordview(arguments.recordview, record),
                                  records))
@@ -461,11 +500,14 @@ def main():
 
     with tempfile.TemporaryDirectory() as directory, \
             concurrent.futures.ThreadPoolExecutor(arguments.jobs) as pool:
-        results = list(pool.map(lambda machine: compile_machine(machine, records, directory),
-                                present))
+        results = list(pool.map(
+            lambda machine: compile_machine(machine, records, types, directory), present))
         for machine, result in zip(present, results):
             for index, cell, what in check_machine(machine, records, result):
                 failed = True
+                if index is None and cell:
+                    print(f"{machine[0]}, --types' row {cell}: {what}")
+                    continue
                 if index is None:
                     print(f"seed {seed}, {machine[0]}: the compile failed:\n{what}")
                     continue
@@ -474,7 +516,7 @@ def main():
                 column = MACHINE_NAMES.index(machine[0])
                 shown = record.table[int(cell[4:]) if cell.startswith("row ") else cell][column]
                 print(f"seed {seed}, record R{index}: {record.source}\n"
-                      f"  {machine[0]}, {label}: {shown}: {what}")
+                      f"  {machine[0]}, {label}: recordview says {shown}; {what}")
     if failed:
         print(f"replay with --seed {seed}")
         return 1

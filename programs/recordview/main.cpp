@@ -23,12 +23,14 @@ enum : std::size_t { reorder_option, target_option, types_option };
 
 constexpr std::array<ProgramOption, 3> recordview_options = {{
     {"reorder", nullptr,
-     "then the members in an order that is nowhere larger and smaller\n"
-     "                 where it can be, as a declaration, and its table\n"},
-    {"target", "NAME", "show the layout on machine NAME alone, a line for each member and hole\n"},
+     "after the table, an order of the members that is nowhere\n"
+     "                 larger and smaller where it can be, and its table\n"},
+    {"target", "NAME",
+     "show machine NAME's layout alone: a line for each member\n"
+     "                 and each hole, with its offset and size\n"},
     {"types", nullptr,
-     "show the fundamental types' sizes and alignments, plain char's\n"
-     "                 signedness and the data model in place of a record\n"},
+     "show the fundamental types' sizes and alignments, plain\n"
+     "                 char's signedness and the data model, not a record\n"},
 }};
 
 constexpr std::string_view demonstration = "struct Padded { char c; double d; short s; };";
@@ -177,31 +179,21 @@ int main(int argc, char** argv) {
       .name = "recordview",
       .synopsis = "[OPTION]... [DECLARATION]",
       .description =
-          "Show a C++ struct's or union's layout on ten machines side by side, as each\n"
-          "one's compiler lays it out: every member's offset, then sizeof, alignof and\n"
-          "the bytes of padding. The machines are x86-64, i386, arm64, armhf, ppc64el,\n"
-          "s390x, riscv64, mips64el (n64), windows (mingw-w64's g++, which follows\n"
-          "Microsoft's bit-field rules) and wasm32 (clang++ for WASI).\n",
+          "Show a C++ struct's or union's layout on ten machines side by side, as their\n"
+          "compilers lay it out: each member's offset (a bit-field's least significant\n"
+          "bit, @N, counting from bit 0 of byte 0), then sizeof, alignof and padding.\n"
+          "The machines: x86-64, i386, arm64, armhf, ppc64el, s390x, riscv64, mips64el\n"
+          "(n64), windows (mingw-w64, Microsoft's bit-field rules) and wasm32.\n",
       .details =
-          "DECLARATION is one definition, 'struct Name { char c; double d; };' (the last\n"
-          "';' may be left out), or only its members, 'char c; double d;', an unnamed\n"
-          "struct; - reads it from standard input, where it may span lines. With none,\n"
-          "the table is that of struct Padded { char c; double d; short s; };, 16 bytes\n"
-          "on i386, whose records align a double to 4, and 24 on the others.\n"
+          "DECLARATION is one definition, 'struct Name { char c; double d; };', or only\n"
+          "its members, 'char c; double d;'; - reads it from standard input. With none:\n"
+          "struct Padded { char c; double d; short s; };, 16 bytes on i386, which aligns\n"
+          "a double in a record to 4, and 24 on the others.\n"
           "\n"
-          "A member is a fundamental type (int8_t to uint64_t and size_t with or without\n"
-          "std:: too), a pointer, an array, a nested struct or union with a name, or a\n"
-          "bit-field; alignas(N) and const or volatile may stand before it. A nested\n"
-          "record's members are rows of their own, in.x. A bit-field's cell is @N, its\n"
-          "least significant bit, counted from bit 0 of byte 0 in address order.\n"
-          "\n"
-          "--target=NAME writes the layout on that machine alone: its sizeof, alignof\n"
-          "and padding, then the offset and size of each member and hole (a bit-field's\n"
-          "bits and @N). --reorder sorts the members by their alignments, the largest\n"
-          "first, on each machine and on all ten, a run of bit-fields as one, and writes\n"
-          "the order that saves the most bytes and is nowhere larger, then its table (or\n"
-          "with --target its lines). --types takes no DECLARATION, --target or\n"
-          "--reorder.\n"
+          "--reorder writes the order that saves the most bytes over the ten machines\n"
+          "and is larger on none, of the members sorted by alignment, largest first;\n"
+          "with --target, both layouts are that machine's lines. --types takes no\n"
+          "DECLARATION, --target or --reorder.\n"
           "\n"
           "Examples:\n"
           "  recordview 'struct S { char c; long long l; short s; };'\n"
