@@ -8,8 +8,9 @@
 //   record-head  := ("struct" | "union") name?
 //   member       := ";"
 //                 | alignas* specifiers declarator ("," declarator)* ";"
-//                 | ("struct" | "union") name ";"          a nested type only
-//                 | "union" "{" member* "}" ";"            an anonymous union
+//                 | record-head "{" member* "}" ";"   a named nested type only,
+//                                                     or an anonymous union
+//                 | ("struct" | "union") name ";"     a forward declaration
 //   alignas      := "alignas" "(" integer-literal ")"
 //   specifiers   := const, volatile and one type, in any order C++ allows:
 //                   the fundamental types' words, std::-qualified or bare
@@ -20,6 +21,14 @@
 //                 | ("*" cv*)* name? ":" integer-literal      a bit-field
 // A definition followed by a declarator ("struct In { int x; } in;") is a
 // member, so such a source is read as members only.
+//
+// Everything else is refused with a reason, what C++ takes too: functions,
+// static members, typedef, using, enum, templates, references, parenthesised
+// declarators, preprocessor lines, alignas with a type or after the name,
+// default member initialisers, mutable, access specifiers, class,
+// attributes, and a member named like a type ("unsigned size_t;"). An
+// unnamed outer definition ("struct { int x; };", "union { ... };") is
+// taken, as the record it defines.
 
 #include <algorithm>
 #include <array>
@@ -1447,8 +1456,12 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   anonymous_[s.record] = true;
   // Its members' names are names of the record that holds it.
   const std::uint16_t scope = name_scope(record);
+  // One of nothing at all is refused, as clang++ refuses it; one of
+  // unnamed bit-fields only, which both compilers take, is taken.
+  bool empty = true;
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& a = declaration_.members[i];
+    empty = empty && a.owner != s.record;
     if (a.owner != s.record || a.name.length == 0) {
       continue;
     }
@@ -1464,6 +1477,9 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
         return fail(clash, "a member of this name is declared already");
       }
     }
+  }
+  if (empty) {
+    return fail(s.type_token, "an empty anonymous union declares nothing");
   }
   MemberDeclaration m;
   m.kind = TypeKind::record;
@@ -1508,7 +1524,9 @@ bool Parser::parse_no_declarator(std::uint16_t record, const Specifiers& s) {
 
 bool Parser::parse_member(std::uint16_t record) {
   if (is(";")) {
-    take();  // an empty declaration, as C++ allows
+    // An empty declaration: C++ allows it in a class since C++14 (CWG 1693),
+    // though g++ 12 still warns of it under -pedantic.
+    take();
     return true;
   }
   Specifiers s;

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "int v\nstruct List* next\nList* prev\n"},
         RowsCase{"struct S { struct F; F* f; struct F { int x; } g; };", "struct S",
                  "F* f\nint g.x\n"},
-        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"}));
+        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"},
+        RowsCase{"struct S { union { int : 3; }; char c; };", "struct S", "char c\n"}));
 
 // White space, comments and a CR before each LF, as pasted code has them.
 INSTANTIATE_TEST_SUITE_P(
@@ -331,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                   only_members},
         ErrorCase{"struct S { union { union { int x; }; int y; }; };", 1, 20, "union",
                   only_members},
+        ErrorCase{"struct S { union {}; };", 1, 12, "union",
+                  "an empty anonymous union declares nothing"},
         ErrorCase{"struct S { int x; union { int x; }; };", 1, 31, "x",
                   "a member of this name is declared already"},
         ErrorCase{"struct S { S s; };", 1, 14, "s",
