@@ -89,6 +89,19 @@ class Completion(unittest.TestCase):
         self.assertEqual(sourced("bitops --width=1", "bitops", "--width", "=", "1"), "16\n")
         self.assertEqual(sourced("bitshift --width 6", "bitshift", "--width", "6"), "64\n")
 
+    def test_the_target_completes_with_the_machines_that_recordview_knows(self):
+        # The names that recordview's own refusal of an unknown one lists.
+        refusal = subprocess.run([PREFIX / "bin" / "recordview", "--target=?"],
+                                 capture_output=True, text=True, check=False).stderr
+        listed = re.search(r"it must be (.*)\n", refusal).group(1).replace(" or ", ", ")
+        machines = "".join(f"{name}\n" for name in sorted(listed.split(", ")))
+        self.assertEqual(sourced("recordview --target=", "recordview", "--target", "="),
+                         machines)
+        self.assertEqual(sourced("recordview --target w", "recordview", "--target", "w"),
+                         "wasm32\nwindows\n")
+        self.assertEqual(sourced("recordview --target=x", "recordview", "--target", "=", "x"),
+                         "x86-64\n")
+
     def test_deckdeal_offers_its_options(self):
         self.assertEqual(sourced("deckdeal --", "deckdeal", "--"),
                          "--bias\n--help\n--seed=\n--version\n")

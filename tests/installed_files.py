@@ -3,7 +3,7 @@
 all of them, with the list expected: each program in the programs' folder and
 its manual page, filled in with the version, in section 1, and the bash
 completion under each program's name. On Windows (--windows), what the zip
-holds: the six .exe files, LICENSE and README.txt side by side, both texts in
+holds: the seven .exe files, LICENSE and README.txt side by side, both texts in
 CR LF lines, and no manual pages.
 
 Usage: installed_files.py CMAKE BUILD_DIR BINDIR MANDIR COMPLETIONSDIR VERSION
@@ -15,11 +15,16 @@ the prefix; COMPLETIONSDIR is - where the build installs no completion.
 
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
 
 from program_runs import PROGRAMS
+
+# What configure_file leaves of a variable it did not fill in, @NAME@: a bare
+# @ is text (recordview's page writes a bit-field's cell @4).
+UNFILLED = re.compile(r"@[A-Za-z_][A-Za-z0-9_]*@")
 
 
 def install(cmake, build_dir, prefix):
@@ -48,7 +53,7 @@ def main_windows(cmake, build_dir, version):
             elif b"\n" in content.replace(b"\r\n", b"") or not content.endswith(b"\r\n"):
                 problems.append(f"{name} has a line that does not end in CR LF")
         readme = (root / "README.txt").read_bytes()
-        if b"@" in readme or f"bitcraft {version} ".encode() not in readme:
+        if UNFILLED.search(readme.decode()) or f"bitcraft {version} ".encode() not in readme:
             problems.append(f"README.txt is not filled in with version {version}")
     if problems:
         sys.exit("\n".join(problems))
@@ -72,7 +77,7 @@ def main(cmake, build_dir, bindir, mandir, completionsdir, version):
                 problems.append(f"{name} is not executable")
             if name.startswith(f"{mandir}/"):
                 page = path.read_text(encoding="utf-8")
-                if "@" in page or f'"bitcraft {version}"' not in page:
+                if UNFILLED.search(page) or f'"bitcraft {version}"' not in page:
                     problems.append(f"{name} is not filled in with version {version}")
     if problems:
         sys.exit("\n".join(problems))

@@ -1,5 +1,5 @@
 # The Windows zip, bitcraft-<version>-windows-x86_64.zip: one folder that
-# holds the six programs themselves, the licence and a README.txt on running
+# holds the seven programs themselves, the licence and a README.txt on running
 # them, both texts with Windows' CR LF line ends. CPack packs what the install
 # step lays out, with the programs stripped, and is used for this zip only.
 #
