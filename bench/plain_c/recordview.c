@@ -1,19 +1,14 @@
 #include "common.h"
 
 /* The demonstration's table, its cells written in: what recordview computes
-   for struct Padded { char c; double d; short s; } on its ten machines. */
-enum { machine_count = 10, row_count = 6 };
-
-static const char* const machines[machine_count] = {"x86-64",  "i386",  "arm64",   "armhf",
-                                                    "ppc64el", "s390x", "riscv64", "mips64el",
-                                                    "windows", "wasm32"};
-
+   for struct Padded { char c; double d; short s; } on its ten machines. Each
+   line is one printf, the columns' widths in its format. */
 struct row {
   const char* label;
-  unsigned cells[machine_count];
+  unsigned cells[10];
 };
 
-static const struct row rows[row_count] = {
+static const struct row rows[] = {
     {"char c", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     {"double d", {8, 4, 8, 8, 8, 8, 8, 8, 8, 8}},
     {"short s", {16, 12, 16, 16, 16, 16, 16, 16, 16, 16}},
@@ -22,41 +17,13 @@ static const struct row rows[row_count] = {
     {"padding", {13, 5, 13, 13, 13, 13, 13, 13, 13, 13}},
 };
 
-static int digits(unsigned value) {
-  int count = 1;
-  for (; value >= 10; value /= 10) {
-    ++count;
-  }
-  return count;
-}
-
 int main(void) {
-  const char* const title = "struct Padded";
-  int first = (int)strlen(title);
-  for (int row = 0; row < row_count; ++row) {
-    const int length = (int)strlen(rows[row].label);
-    first = length > first ? length : first;
-  }
-  first += 2;
-  int widths[machine_count];
-  for (int machine = 0; machine < machine_count; ++machine) {
-    widths[machine] = (int)strlen(machines[machine]);
-    for (int row = 0; row < row_count; ++row) {
-      const int width = digits(rows[row].cells[machine]);
-      widths[machine] = width > widths[machine] ? width : widths[machine];
-    }
-  }
-  printf("%-*s", first, title);
-  for (int machine = 0; machine < machine_count; ++machine) {
-    printf(machine == 0 ? "%*s" : "  %*s", widths[machine], machines[machine]);
-  }
-  putchar('\n');
-  for (int row = 0; row < row_count; ++row) {
-    printf("%-*s", first, rows[row].label);
-    for (int machine = 0; machine < machine_count; ++machine) {
-      printf(machine == 0 ? "%*u" : "  %*u", widths[machine], rows[row].cells[machine]);
-    }
-    putchar('\n');
+  printf("%-15s%s\n", "struct Padded",
+         "x86-64  i386  arm64  armhf  ppc64el  s390x  riscv64  mips64el  windows  wasm32");
+  for (size_t row = 0; row < sizeof rows / sizeof rows[0]; ++row) {
+    const unsigned* const cell = rows[row].cells;
+    printf("%-15s%6u%6u%7u%7u%9u%7u%9u%10u%9u%8u\n", rows[row].label, cell[0], cell[1], cell[2],
+           cell[3], cell[4], cell[5], cell[6], cell[7], cell[8], cell[9]);
   }
   return finish_output("recordview");
 }
