@@ -61,7 +61,7 @@ class PhoneWidth(PageTest):
                 self.assert_fits()
                 # Scrolled to its end, the pane shows the end of the longest
                 # line inside its own box: nothing is cut off.
-                pane, line_end, scrolls, focusable = self.browser.execute_script("""
+                pane, line_end, scrolls, focusable, overflow = self.browser.execute_script("""
                     const pane = document.getElementById('pane');
                     pane.scrollLeft = pane.scrollWidth;
                     const text = pane.firstChild;
@@ -74,8 +74,11 @@ class PhoneWidth(PageTest):
                     const left = pane.getBoundingClientRect().left + pane.clientLeft;
                     return [[left, left + pane.clientWidth],
                             range.getBoundingClientRect().right,
-                            pane.scrollWidth > pane.clientWidth, pane.tabIndex === 0];""")
+                            pane.scrollWidth > pane.clientWidth, pane.tabIndex === 0,
+                            getComputedStyle(pane).overflowX];""")
                 self.assertTrue(scrolls, "the pane holds the table without scrolling at 390")
+                # Scrolled by the user, not only by a script.
+                self.assertIn(overflow, ("auto", "scroll"))
                 self.assertTrue(focusable, "the pane cannot be scrolled from the keyboard")
                 self.assertGreater(line_end, pane[0])
                 self.assertLessEqual(line_end, pane[1], "the end of the longest line is cut off")
