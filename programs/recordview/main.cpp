@@ -1,16 +1,239 @@
+#include <array>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
 #include "command_line.hpp"
+#include "declaration.hpp"
+#include "layout_table.hpp"
+#include "machines.hpp"
 #include "output.hpp"
+#include "record_layout.hpp"
+#include "reorder.hpp"
+
+namespace {
+
+// The program's own options, in the order of their table.
+enum : std::size_t { reorder_option, target_option, types_option };
+
+constexpr std::array<ProgramOption, 3> recordview_options = {{
+    {"reorder", nullptr,
+     "then the members in an order that is nowhere larger and smaller\n"
+     "                 where it can be, as a declaration, and its table\n"},
+    {"target", "NAME", "show the layout on machine NAME alone, a line for each member and hole\n"},
+    {"types", nullptr,
+     "show the fundamental types' sizes and alignments, plain char's\n"
+     "                 signedness and the data model in place of a record\n"},
+}};
+
+constexpr std::string_view demonstration = "struct Padded { char c; double d; short s; };";
+
+// The declaration and all that is made from it, too large for the stack of
+// the WebAssembly build (64 KiB).
+struct Views {
+  Declaration declaration;
+  Rows rows;
+  Layouts layouts;
+};
+
+Views declared;
+Views reordered;
+
+// The ten names, "x86-64, i386, ... windows or wasm32", for the error of an
+// unknown one.
+std::array<char, 128> machine_list() {
+  std::array<char, 128> list{};
+  std::size_t length = 0;
+  for (std::size_t m = 0; m < machine_count; ++m) {
+    const std::string_view separator = m == 0 ? "" : m + 1 == machine_count ? " or " : ", ";
+    const std::string_view name = machine_names[m];
+    for (const std::string_view piece : {separator, name}) {
+      std::memcpy(list.data() + length, piece.data(), piece.size());
+      length += piece.size();
+    }
+  }
+  return list;
+}
+
+// Standard input, whole.
+std::array<char, max_source + 1> input;
+
+// The declaration on standard input; nothing after a message when it cannot
+// be read or is too long.
+std::optional<std::string_view> read_input() {
+  std::size_t length = 0;
+  errno = 0;
+  while (length < input.size()) {
+    const std::size_t got = std::fread(input.data() + length, 1, input.size() - length, stdin);
+    length += got;
+    if (got == 0) {
+      break;
+    }
+  }
+  if (std::ferror(stdin) != 0) {
+    write_message("recordview: read error: %s\n", std::strerror(errno));
+    return std::nullopt;
+  }
+  if (length > max_source) {
+    write_message("recordview: standard input holds more than %zu bytes\n", max_source);
+    return std::nullopt;
+  }
+  return std::string_view(input.data(), length);
+}
+
+// "recordview: line L, column C: 'TOKEN': REASON", the token's bytes that are
+// no printable ASCII, and its quote, written \xNN.
+void write_declaration_error(const DeclarationError& error) {
+  std::array<char, 4 * sizeof error.token + 1> token{};
+  std::size_t length = 0;
+  for (const char c : error.token) {
+    if (c == '\0') {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E || c == '\'') {
+      constexpr std::string_view digits = "0123456789ABCDEF";
+      token[length] = '\\';
+      token[length + 1] = 'x';
+      token[length + 2] = digits[byte >> 4U];
+      token[length + 3] = digits[byte & 0xFU];
+      length += 4;
+    } else {
+      token[length] = c;
+      ++length;
+    }
+  }
+  if (length == 0) {
+    write_message("recordview: line %lu, column %lu: at the end of the declaration: %s\n",
+                  static_cast<unsigned long>(error.position.line),
+                  static_cast<unsigned long>(error.position.column), error.reason.data());
+  } else {
+    write_message("recordview: line %lu, column %lu: '%s': %s\n",
+                  static_cast<unsigned long>(error.position.line),
+                  static_cast<unsigned long>(error.position.column), token.data(),
+                  error.reason.data());
+  }
+}
+
+// Reads the declaration and lays it out; false after the error's message.
+bool read_declaration(std::string_view source, Views& views) {
+  std::optional<DeclarationError> error = parse_declaration(source, views.declaration);
+  if (!error) {
+    list_rows(views.declaration, views.rows);
+    error = lay_out(views.declaration, views.layouts);
+  }
+  if (error) {
+    write_declaration_error(*error);
+    return false;
+  }
+  return true;
+}
+
+// The table, or with --target the one machine's lines.
+void write_view(const Views& views, const std::optional<Machine>& target) {
+  if (target) {
+    write_machine_detail(views.declaration, views.rows,
+                         views.layouts[static_cast<std::size_t>(*target)], *target, write_text);
+  } else {
+    write_record_table(views.declaration, views.rows, views.layouts, write_text);
+  }
+}
+
+void write_reordered(const std::optional<Machine>& target) {
+  write_char('\n');
+  if (!reorder_members(declared.declaration, declared.layouts, reordered.declaration,
+                       reordered.layouts)) {
+    write_formatted(
+        "Already as small as it gets: no order sorted by alignment is smaller anywhere.\n");
+    return;
+  }
+  list_rows(reordered.declaration, reordered.rows);
+  write_declaration_line(reordered.declaration, write_text);
+  write_view(reordered, target);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const ProgramHelp help = {
       .name = "recordview",
       .synopsis = "[OPTION]... [DECLARATION]",
-      .description = "Show a record's layout on ten machines side by side.\n",
+      .description =
+          "Show a C++ struct's or union's layout on ten machines side by side, as each\n"
+          "one's compiler lays it out: every member's offset, then sizeof, alignof and\n"
+          "the bytes of padding. The machines are x86-64, i386, arm64, armhf, ppc64el,\n"
+          "s390x, riscv64, mips64el (n64), windows (mingw-w64's g++, which follows\n"
+          "Microsoft's bit-field rules) and wasm32 (clang++ for WASI).\n",
+      .details =
+          "DECLARATION is one definition, 'struct Name { char c; double d; };' (the last\n"
+          "';' may be left out), or only its members, 'char c; double d;', an unnamed\n"
+          "struct; - reads it from standard input, where it may span lines. With none,\n"
+          "the table is that of struct Padded { char c; double d; short s; };, 16 bytes\n"
+          "on i386, whose records align a double to 4, and 24 on the others.\n"
+          "\n"
+          "A member is a fundamental type (int8_t to uint64_t and size_t with or without\n"
+          "std:: too), a pointer, an array, a nested struct or union with a name, or a\n"
+          "bit-field; alignas(N) and const or volatile may stand before it. A nested\n"
+          "record's members are rows of their own, in.x. A bit-field's cell is @N, its\n"
+          "least significant bit, counted from bit 0 of byte 0 in address order.\n"
+          "\n"
+          "--target=NAME writes the layout on that machine alone: its sizeof, alignof\n"
+          "and padding, then the offset and size of each member and hole (a bit-field's\n"
+          "bits and @N). --reorder sorts the members by their alignments, the largest\n"
+          "first, on each machine and on all ten, a run of bit-fields as one, and writes\n"
+          "the order that saves the most bytes and is nowhere larger, then its table (or\n"
+          "with --target its lines). --types takes no DECLARATION, --target or\n"
+          "--reorder.\n"
+          "\n"
+          "Examples:\n"
+          "  recordview 'struct S { char c; long long l; short s; };'\n"
+          "  recordview --target=windows 'char a : 4; int b : 4; int c;'\n"
+          "  recordview --reorder 'char c; double d; short s;'\n"
+          "  recordview --types\n",
+      .success = "if all output was written",
+      .failure = "if the declaration was refused or output could not be written",
+      .options = recordview_options,
       .most_operands = 1,
   };
   const CommandLine command_line = handle_command_line(argc, argv, help);
   if (command_line.status != run_program) {
     return command_line.status;
+  }
+  const auto& given = command_line.given;
+  const auto& operands = command_line.operands;
+  if (given[types_option] != nullptr) {
+    if (!operands.empty() || given[target_option] != nullptr || given[reorder_option] != nullptr) {
+      write_message("recordview: --types takes no DECLARATION, --target or --reorder\n");
+      return usage_error("recordview");
+    }
+    write_types_table(write_text);
+    return finish_output("recordview");
+  }
+  std::optional<Machine> target;
+  if (given[target_option] != nullptr) {
+    Machine machine = Machine::x86_64;
+    if (!machine_named(given[target_option], machine)) {
+      write_message("recordview: unknown machine '%s': it must be %s\n", given[target_option],
+                    machine_list().data());
+      return usage_error("recordview");
+    }
+    target = machine;
+  }
+
+  std::optional<std::string_view> source = demonstration;
+  if (!operands.empty()) {
+    source = std::strcmp(operands[0], "-") == 0 ? read_input() : std::string_view(operands[0]);
+  }
+  if (!source || !read_declaration(*source, declared)) {
+    return EXIT_FAILURE;
+  }
+  write_view(declared, target);
+  if (given[reorder_option] != nullptr) {
+    write_reordered(target);
   }
   return finish_output("recordview");
 }
