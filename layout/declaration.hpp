@@ -36,6 +36,12 @@ struct SourcePosition {
   std::uint32_t column = 1;
 };
 
+// A member: one declarator of a member declaration ("int a, *p;" is two).
+// An anonymous union is a member of kind record with an empty name: its
+// members' rows pass through it, and their labels leave it out. A nested
+// definition with a name and no declarator ("struct In { int x; };") is a
+// record with no member of its type. An unnamed bit-field is a member with an
+// empty name and no row.
 struct MemberDeclaration {
   TypeKind kind = TypeKind::integer;
   // For kind record: the index of its definition in Declaration::records.
@@ -44,14 +50,18 @@ struct MemberDeclaration {
   std::uint16_t owner = 0;
   // The type as the label shows it, with one blank between words and its
   // pointer stars: "unsigned", "const char*", "std::size_t", "struct Inner",
-  // "union" (an unnamed nested union).
+  // "union" (an unnamed nested union). The words keep their written order
+  // ("long unsigned int", "int const"); each star is written on the type,
+  // with the const or volatile after it: "char* const", "int* const*".
   TextSpan type;
   // The declarator's name; empty for an unnamed bit-field.
   TextSpan name;
-  // What follows the name: "[3][4]", " : 4", or nothing.
+  // What follows the name: "[3][4]", " : 4", or nothing; each bound and
+  // width as written ("[0x10]", " : 4u").
   TextSpan suffix;
   // alignas(N)'s N, or 0 where none is written. What the parser takes is a
-  // power of two.
+  // power of two (or 0, which C++ ignores); of several, the largest. It is
+  // taken before the type only, and never on a bit-field.
   std::uint64_t alignas_value = 0;
   // The product of the array's bounds; 1 for no array. (0 never: a bound of 0
   // is refused.)
@@ -61,10 +71,12 @@ struct MemberDeclaration {
   // bit-field.
   std::int32_t bit_width = -1;
   // Where its bit-field width, else its first array bound, was written, and
-  // that token's text; where its name was written. For the errors that the
-  // layout finds: a bit-field too wide on some machine (at the width), an
-  // array past a machine's largest object (at the first bound), a record that
-  // grows past it (at the name of the member that makes it so).
+  // that token's text (else its name's position, and no text); where its
+  // name was written (an unnamed bit-field's ":", an anonymous union's
+  // "union"). For the errors that the layout finds: a bit-field too wide on
+  // some machine (at the width), an array past a machine's largest object (at
+  // the first bound), a record that grows past it (at the name of the member
+  // that makes it so).
   SourcePosition position;
   TextSpan size_token;
   SourcePosition name_position;
@@ -105,7 +117,10 @@ std::string_view text_of(const Declaration& declaration, TextSpan span);
 
 // Reads one struct or union definition ("struct Name { ... };", the last ";"
 // optional), or only its members ("char c; double d;", an unnamed struct).
-// Returns nothing on success, else the first error.
+// A source that opens with a definition followed by a declarator
+// ("struct In { int x; } in; char c;") is members only. Returns nothing on
+// success, else the first error. The grammar it takes and what it refuses
+// are written in parse_declaration.cpp.
 std::optional<DeclarationError> parse_declaration(std::string_view source,
                                                   Declaration& declaration);
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "declaration.hpp"
+
+// The tokens of a declaration, for parse_declaration only. White space is
+// blanks, tabs, CR and LF (a CR is no line break of its own, so CR LF counts
+// one); "//" and "/* */" comments are skipped, since a learner pastes real
+// code.
+enum class TokenKind : unsigned char {
+  end,
+  identifier,
+  // A preprocessing number: a digit and what may follow it in C++ ("0x1F",
+  // "1'000u", "1.5"), checked as an integer literal where one is read.
+  number,
+  // One of { } ; , * [ ] : ( ) & < > = ~ # or the pairs :: && [[.
+  punctuator,
+  // A comment never closed, or a byte that starts no token of a declaration.
+  bad,
+};
+
+struct Token {
+  TokenKind kind = TokenKind::end;
+  std::string_view text;
+  SourcePosition position;
+  // Where the token's last character ends: an error at the end of the input
+  // is placed just past the last token.
+  SourcePosition after;
+};
+
+class Tokens {
+ public:
+  explicit Tokens(std::string_view source) : source_(source) {}
+  Token next();
+
+ private:
+  void skip_space_and_comments();
+  void advance(std::size_t count);
+
+  std::string_view source_;
+  std::size_t index_ = 0;
+  SourcePosition position_;
+  // Set when a "/*" is never closed: the next token is that comment.
+  bool open_comment_ = false;
+  std::size_t comment_start_ = 0;
+  SourcePosition comment_position_;
+};
