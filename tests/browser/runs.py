@@ -166,7 +166,7 @@ class Page(PageTest):
         cases = [
             (f"'{declaration}'", [declaration], "0"),
             (f'--reorder "{declaration}"', ["--reorder", declaration], "0"),
-            ("'char c; int i : 4'", ["char c; int i : 4"], "0"),
+            ("'char c; int i : 4;'", ["char c; int i : 4;"], "0"),
             ("'struct S { char c : 9; };'", ["struct S { char c : 9; };"], "1"),
             (declaration, declaration.split(), "2"),
         ]
