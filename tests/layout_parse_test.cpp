@@ -290,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{" /* a comment\n */ ", 2, 5, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{"int x; /* open", 1, 8, "/*", "a comment that is never closed"},
+        // CR LF is one line break; a tab is one column.
+        ErrorCase{"int x; /* a\r\n */\r\n\tlong char c;", 3, 7, "char",
+                  "char is neither short nor long"},
         ErrorCase{"int x;\n\tdouble \xC3\xA9;", 2, 9, "\xC3\xA9",
                   "not a character of a C++ declaration"},
         ErrorCase{"int int;", 1, 5, "int", second_type},
@@ -367,76 +370,101 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"int x alignas(8);", 1, 7, "alignas",
                   "alignas is read only before a member's type: alignas(8) int x;"}));
 
-TEST(LayoutParse, FillsEveryField) {
-  const std::string_view source =
-      "struct S {\n"
-      "  char c;\n"
-      "  struct In { int x; unsigned y : 3; } in, pair[2][3];\n"
-      "  union { int i; float f; };\n"
-      "  long : 0; alignas(16) long *p;\n"
-      "};";
-  ASSERT_FALSE(parse_declaration(source, declaration));
+// One declaration with every kind of member, read once for the tests below.
+class LayoutParseFields : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string_view source =
+        "struct S {\n"
+        "  char c;\n"
+        "  struct In { int x; unsigned y : 3; } in, pair[2][3];\n"
+        "  union { int i; float f; };\n"
+        "  long : 0; alignas(16) long *p;\n"
+        "};";
+    ASSERT_FALSE(parse_declaration(source, declaration));
+    ASSERT_EQ(declaration.record_count, 3U);
+    ASSERT_EQ(declaration.member_count, 10U);
+  }
+
+  // The outer record's members, in declaration order.
+  static const MemberDeclaration& outer(std::size_t i) {
+    return declaration.members[declaration.member_order[declaration.records[0].first + i]];
+  }
+
+  // A record's members' names, each followed by a comma.
+  static std::string names(std::size_t record) {
+    std::string all;
+    const RecordDeclaration& r = declaration.records[record];
+    for (std::size_t i = r.first; i < r.first + r.count; ++i) {
+      const MemberDeclaration& m = declaration.members[declaration.member_order[i]];
+      EXPECT_EQ(m.owner, record);
+      all += std::string(text_of(declaration, m.name)) + ",";
+    }
+    return all;
+  }
+};
+
+TEST_F(LayoutParseFields, GivesEachRecordItsSliceInDeclarationOrder) {
   const Declaration& d = declaration;
-  ASSERT_EQ(d.record_count, 3U);
-  ASSERT_EQ(d.member_count, 10U);
   EXPECT_FALSE(d.records[0].is_union);
   EXPECT_EQ(text_of(d, d.records[1].title), "struct In");
   EXPECT_TRUE(d.records[2].is_union);
   EXPECT_EQ(text_of(d, d.records[2].title), "union");
-  // Each record's members, in declaration order.
-  const auto names = [&](std::size_t record) {
-    std::string all;
-    const RecordDeclaration& r = d.records[record];
-    for (std::size_t i = r.first; i < r.first + r.count; ++i) {
-      const MemberDeclaration& m = d.members[d.member_order[i]];
-      EXPECT_EQ(m.owner, record);
-      all += std::string(text_of(d, m.name)) + ",";
-    }
-    return all;
-  };
   EXPECT_EQ(names(0), "c,in,pair,,,p,");
   EXPECT_EQ(names(1), "x,y,");
   EXPECT_EQ(names(2), "i,f,");
+  EXPECT_EQ(labels(d),
+            "char c\nint in.x\nunsigned in.y : 3\nstruct In pair[2][3]\nint i\nfloat f\n"
+            "long* p\n");
+}
 
-  const MemberDeclaration& y = d.members[d.member_order[d.records[1].first + 1]];
+TEST_F(LayoutParseFields, PlacesABitFieldAtItsWidth) {
+  const MemberDeclaration& y =
+      declaration.members[declaration.member_order[declaration.records[1].first + 1]];
   EXPECT_EQ(y.bit_width, 3);
   EXPECT_EQ(y.kind, TypeKind::integer);
-  EXPECT_EQ(text_of(d, y.size_token), "3");
+  EXPECT_EQ(text_of(declaration, y.size_token), "3");
   EXPECT_EQ(y.position.line, 3U);
   EXPECT_EQ(y.position.column, 35U);
   EXPECT_EQ(y.name_position.column, 31U);
+  EXPECT_EQ(outer(0).bit_width, -1);
+}
 
-  const std::uint16_t* outer = &d.member_order[d.records[0].first];
-  const MemberDeclaration& pair = d.members[outer[2]];
+TEST_F(LayoutParseFields, PlacesAnArrayAtItsFirstBound) {
+  const MemberDeclaration& pair = outer(2);
   EXPECT_EQ(pair.kind, TypeKind::record);
   EXPECT_EQ(pair.record, 1U);
   EXPECT_TRUE(pair.is_array);
   EXPECT_EQ(pair.element_count, 6U);
   EXPECT_EQ(pair.bit_width, -1);
-  EXPECT_EQ(text_of(d, pair.size_token), "2");
+  EXPECT_EQ(text_of(declaration, pair.size_token), "2");
   EXPECT_EQ(pair.position.column, 49U);
   EXPECT_EQ(pair.name_position.column, 44U);
+  EXPECT_FALSE(outer(1).is_array);
+  EXPECT_EQ(outer(1).element_count, 1U);
+}
 
-  const MemberDeclaration& anonymous = d.members[outer[3]];
+TEST_F(LayoutParseFields, GivesAnonymousMembersNoName) {
+  const MemberDeclaration& anonymous = outer(3);
   EXPECT_EQ(anonymous.kind, TypeKind::record);
   EXPECT_EQ(anonymous.record, 2U);
   EXPECT_EQ(anonymous.name.length, 0U);
   EXPECT_EQ(anonymous.name_position.line, 4U);
   EXPECT_EQ(anonymous.name_position.column, 3U);
-
-  const MemberDeclaration& zero = d.members[outer[4]];
+  const MemberDeclaration& zero = outer(4);
   EXPECT_EQ(zero.kind, TypeKind::long_integer);
   EXPECT_EQ(zero.bit_width, 0);
   EXPECT_EQ(zero.name.length, 0U);
   EXPECT_EQ(zero.name_position.column, 8U);
   EXPECT_EQ(zero.alignas_value, 0U);
-  const MemberDeclaration& p = d.members[outer[5]];
+}
+
+TEST_F(LayoutParseFields, KeepsAlignasAndThePointersType) {
+  const MemberDeclaration& p = outer(5);
   EXPECT_EQ(p.kind, TypeKind::pointer);
   EXPECT_EQ(p.alignas_value, 16U);
-  EXPECT_EQ(text_of(d, p.type), "long*");
-  EXPECT_EQ(labels(d),
-            "char c\nint in.x\nunsigned in.y : 3\nstruct In pair[2][3]\nint i\nfloat f\n"
-            "long* p\n");
+  EXPECT_EQ(text_of(declaration, p.type), "long*");
+  EXPECT_EQ(outer(0).alignas_value, 0U);
 }
 
 TEST(LayoutParse, TakesTheStrongestAlignas) {
@@ -459,10 +487,9 @@ std::string column_of(std::string_view source, std::string_view text) {
   return "line 1, column " + std::to_string(source.find(text) + 1);
 }
 
-// A source of count copies of text, numbered where it holds '#'.
-std::string repeated(std::string_view before, std::string_view text, std::size_t count,
-                     std::string_view after) {
-  std::string all(before);
+// count copies of text, numbered where it holds '#'.
+std::string repeated(std::string_view text, std::size_t count) {
+  std::string all;
   for (std::size_t i = 0; i < count; ++i) {
     for (const char c : text) {
       if (c == '#') {
@@ -472,30 +499,30 @@ std::string repeated(std::string_view before, std::string_view text, std::size_t
       }
     }
   }
-  all += after;
   return all;
 }
 
 TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {
-  EXPECT_FALSE(parse_declaration(repeated("", "int m#;", max_members, ""), declaration));
-  std::string source = repeated("", "int m#;", max_members + 1, "");
+  EXPECT_FALSE(parse_declaration(repeated("int m#;", max_members), declaration));
+  std::string source = repeated("int m#;", max_members + 1);
   std::optional<DeclarationError> error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error), column_of(source, "m256") +
                                  ": 'm256': more than 256 members, the most recordview reads");
 
   // The outer record and 63 nested ones.
   EXPECT_FALSE(parse_declaration(
-      repeated("struct S {", "struct { char c; } s#;", max_records - 1, "};"), declaration));
-  source = repeated("struct S {", "struct { char c; } s#;", max_records, "};");
+      std::string("struct S {") + repeated("struct { char c; } s#;", max_records - 1) + "};",
+      declaration));
+  source = std::string("struct S {") + repeated("struct { char c; } s#;", max_records) + "};";
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error),
             column_of(source, "{ char c; } s63") +
                 ": '{': more than 64 struct and union definitions, the most recordview reads");
 
-  EXPECT_FALSE(parse_declaration(repeated("", "struct {", max_nesting - 1, "int x;") +
-                                     repeated("", "} s#;", max_nesting - 1, ""),
-                                 declaration));
-  source = repeated("", "struct {", max_nesting, "int x;") + repeated("", "} s#;", max_nesting, "");
+  EXPECT_FALSE(parse_declaration(
+      repeated("struct {", max_nesting - 1) + "int x;" + repeated("} s#;", max_nesting - 1),
+      declaration));
+  source = repeated("struct {", max_nesting) + "int x;" + repeated("} s#;", max_nesting);
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error), column_of(source, "{int x;") +
                                  ": '{': records nested more than 16 deep, the most recordview "
@@ -503,18 +530,18 @@ TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {
 
   // 2 to the 9th rows from 18 members: a record is a row for each member
   // of its type.
-  source = repeated("", "struct {", 8, "int x, y;") + repeated("", "} a#, b#;", 8, "");
+  source = repeated("struct {", 8) + "int x, y;" + repeated("} a#, b#;", 8);
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error),
             column_of(source, "b7") + ": 'b7': more than 256 rows, the most recordview writes");
-  EXPECT_FALSE(parse_declaration(
-      repeated("", "struct {", 7, "int x, y;") + repeated("", "} a#, b#;", 7, ""), declaration));
+  EXPECT_FALSE(parse_declaration(repeated("struct {", 7) + "int x, y;" + repeated("} a#, b#;", 7),
+                                 declaration));
   EXPECT_EQ(declaration.member_count, 16U);
 
   // Members "int nnn...n0" to "int nnn...n80": 80 of their texts, 202 and
   // 203 characters long, fit in the text, the 81st does not.
   const std::string name(199, 'n');
-  source = repeated("", "int " + name + "#;", 90, "");
+  source = repeated("int " + name + "#;", 90);
   error = parse_declaration(source, declaration);
   // A long token is cut to fit.
   EXPECT_EQ(describe(error), column_of(source, name + "80;") + ": '" + name.substr(0, 60) +

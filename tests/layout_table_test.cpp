@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -227,6 +228,113 @@ TEST(MachineDetail, AUnionsMembersAllStartAtZeroAndItsPaddingFollowsThem) {
             "     0  1 bit @0  unsigned flag : 1\n"
             "     0         4  int i\n"
             "     5         3  (padding at the end)\n");
+}
+
+// What --reorder makes of a declaration: its line, or "" where it keeps the
+// declared order, and the sizes of both orders on the ten machines.
+struct Reordering {
+  std::string line;
+  std::array<std::uint64_t, machine_count> declared_sizes{};
+  std::array<std::uint64_t, machine_count> sizes{};
+};
+
+Reordering reordering_of(std::string_view source) {
+  static Views declared;
+  static Views reordered;
+  declared = Views{};
+  reordered = Views{};
+  Reordering result;
+  EXPECT_FALSE(parse_declaration(source, declared.declaration)) << source;
+  EXPECT_FALSE(lay_out(declared.declaration, declared.layouts)) << source;
+  const bool saves = reorder_members(declared.declaration, declared.layouts, reordered.declaration,
+                                     reordered.layouts);
+  for (std::size_t m = 0; m < machine_count; ++m) {
+    result.declared_sizes[m] = declared.layouts[m].records[0].size;
+    result.sizes[m] = reordered.layouts[m].records[0].size;
+  }
+  if (saves) {
+    written.clear();
+    write_declaration_line(reordered.declaration, keep_text);
+    result.line = written;
+  }
+  return result;
+}
+
+using Sizes = std::array<std::uint64_t, machine_count>;
+
+TEST(Reorder, TheLargestAlignmentsFirstSavesWherePaddingWas) {
+  const Reordering padded = reordering_of("struct Padded { char c; double d; short s; };");
+  EXPECT_EQ(padded.line, "struct Padded { double d; short s; char c; };\n");
+  EXPECT_EQ(padded.sizes, (Sizes{16, 12, 16, 16, 16, 16, 16, 16, 16, 16}));
+}
+
+// Sorted by the largest alignment over the ten, the size_t members come first
+// beside the double, which armhf and wasm32 align to 8 but their size_t to 4:
+// 32 bytes there, not 24. Sorted by armhf's alignments, the double alone
+// leads, and that order is nowhere larger (the compilers give 24 on i386,
+// armhf and wasm32 and 32 elsewhere, from 40).
+TEST(Reorder, AMachinesOwnOrderIsTakenWhereTheLargestAlignmentsOrderIsLargerSomewhere) {
+  const Reordering sizes = reordering_of(
+      "struct Sizes { std::size_t size; int count; double mean; int flags; std::size_t capacity; "
+      "};");
+  EXPECT_EQ(sizes.line,
+            "struct Sizes { double mean; std::size_t size; int count; int flags; std::size_t "
+            "capacity; };\n");
+  EXPECT_EQ(sizes.declared_sizes, (Sizes{40, 24, 40, 24, 40, 40, 40, 40, 40, 24}));
+  EXPECT_EQ(sizes.sizes, (Sizes{32, 24, 32, 24, 32, 32, 32, 32, 32, 24}));
+}
+
+// The bit-fields move as one: apart, the sort would put the int bit-field
+// before the double's neighbours and the char one after them (20 bytes on
+// i386 where the compilers give 16 for both orders below).
+TEST(Reorder, ARunOfBitFieldsMovesAsOne) {
+  const Reordering flags =
+      reordering_of("struct Flags { char kind : 4; int count : 20; double weight; int id; };");
+  EXPECT_EQ(flags.line,
+            "struct Flags { double weight; char kind : 4; int count : 20; int id; };\n");
+  EXPECT_EQ(flags.declared_sizes, (Sizes{24, 16, 24, 24, 24, 24, 24, 24, 24, 24}));
+  EXPECT_EQ(flags.sizes, (Sizes{16, 16, 16, 16, 16, 16, 16, 16, 24, 16}));
+}
+
+TEST(Reorder, TheDeclaredOrderStaysWhereEverySortedOrderIsLargerSomewhere) {
+  for (const std::string_view source : {
+           // alignas(16) first, then the double: 32 bytes, from 16.
+           "struct Tagged { alignas(16) char tag; char c; double d; };",
+           // The bit-field shares the int unit that the short and the char
+           // begin: 4 bytes; first, it makes 8.
+           "struct Packed { short s; char c; int b : 8; };",
+           "double d; char c;",
+           "union U { char c; double d; short s; };",
+       }) {
+    const Reordering kept = reordering_of(source);
+    EXPECT_EQ(kept.line, "") << source;
+    EXPECT_EQ(kept.sizes, kept.declared_sizes) << source;
+  }
+}
+
+// The line is a declaration that reads back to the same layout: each
+// declarator a member of its own, a named nested record defined once, an
+// unnamed one written again, an anonymous union kept whole.
+TEST(Reorder, TheDeclarationLineReadsBackToTheSameLayout) {
+  const std::string_view source =
+      "struct Outer { char c; struct In { char a; double d; } in, in2[2]; struct { int x; } u, v; "
+      "union { char b; long l; }; int a, *p, q[3]; alignas(16) char t; unsigned f : 3, g : 5; "
+      "short s; };";
+  const Reordering outer = reordering_of(source);
+  EXPECT_EQ(outer.line,
+            "struct Outer { alignas(16) char t; struct In { char a; double d; } in; struct In "
+            "in2[2]; union { char b; long l; }; int* p; struct { int x; } u; struct { int x; } v; "
+            "int a; int q[3]; unsigned f : 3; unsigned g : 5; short s; char c; };\n");
+  static Views again;
+  again = Views{};
+  ASSERT_FALSE(parse_declaration(outer.line, again.declaration));
+  ASSERT_FALSE(lay_out(again.declaration, again.layouts));
+  for (std::size_t m = 0; m < machine_count; ++m) {
+    EXPECT_EQ(again.layouts[m].records[0].size, outer.sizes[m]) << machine_names[m];
+  }
+  // Only members, where the outer record has no name.
+  EXPECT_EQ(reordering_of("char c; union U { char x; double y; } u; short s;").line,
+            "union U { char x; double y; } u; short s; char c;\n");
 }
 
 }  // namespace

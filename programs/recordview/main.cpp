@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -22,12 +23,14 @@ enum : std::size_t { reorder_option, target_option, types_option };
 
 constexpr std::array<ProgramOption, 3> recordview_options = {{
     {"reorder", nullptr,
-     "then the members in an order that is nowhere larger and smaller\n"
-     "                 where it can be, as a declaration, and its table\n"},
-    {"target", "NAME", "show the layout on machine NAME alone, a line for each member and hole\n"},
+     "after the table, an order of the members that is nowhere\n"
+     "                 larger and smaller where it can be, and its table\n"},
+    {"target", "NAME",
+     "show machine NAME's layout alone: a line for each member\n"
+     "                 and each hole, with its offset and size\n"},
     {"types", nullptr,
-     "show the fundamental types' sizes and alignments, plain char's\n"
-     "                 signedness and the data model in place of a record\n"},
+     "show the fundamental types' sizes and alignments, plain\n"
+     "                 char's signedness and the data model, not a record\n"},
 }};
 
 constexpr std::string_view demonstration = "struct Padded { char c; double d; short s; };";
@@ -40,8 +43,20 @@ struct Views {
   Layouts layouts;
 };
 
-Views declared;
-Views reordered;
+// Their storage stays zero bytes until the program constructs them where it
+// needs them: their types' member initializers would otherwise make the
+// compiler write every byte of them into the executable's data, which the
+// WebAssembly engine copies in at start and a system maps in whole pages.
+union ViewsStorage {
+  constexpr ViewsStorage() : unused() {}
+  char unused;
+  Views views;
+};
+
+ViewsStorage declared_storage;
+ViewsStorage reordered_storage;
+
+Views& fresh_views(ViewsStorage& storage) { return *::new (&storage.views) Views(); }
 
 // The ten names, "x86-64, i386, ... windows or wasm32", for the error of an
 // unknown one.
@@ -143,8 +158,9 @@ void write_view(const Views& views, const std::optional<Machine>& target) {
   }
 }
 
-void write_reordered(const std::optional<Machine>& target) {
+void write_reordered(const Views& declared, const std::optional<Machine>& target) {
   write_char('\n');
+  Views& reordered = fresh_views(reordered_storage);
   if (!reorder_members(declared.declaration, declared.layouts, reordered.declaration,
                        reordered.layouts)) {
     write_formatted(
@@ -175,18 +191,22 @@ int main(int argc, char** argv) {
           "the table is that of struct Padded { char c; double d; short s; };, 16 bytes\n"
           "on i386, whose records align a double to 4, and 24 on the others.\n"
           "\n"
-          "A member is a fundamental type (int8_t to uint64_t and size_t with or without\n"
-          "std:: too), a pointer, an array, a nested struct or union with a name, or a\n"
-          "bit-field; alignas(N) and const or volatile may stand before it. A nested\n"
-          "record's members are rows of their own, in.x. A bit-field's cell is @N, its\n"
-          "least significant bit, counted from bit 0 of byte 0 in address order.\n"
+          "A member's type is a fundamental type, int8_t to uint64_t, size_t, ptrdiff_t,\n"
+          "intptr_t or uintptr_t (with std:: or without), a pointer, or a nested struct\n"
+          "or union; a member may be an array or a bit-field, and alignas(N), const and\n"
+          "volatile may stand before its type. A nested record's members have rows of\n"
+          "their own (in.x). A bit-field's cell is @N, its least significant bit,\n"
+          "counting from bit 0 of byte 0 in address order. An unnamed bit-field has no\n"
+          "row: its bytes count as padding.\n"
           "\n"
-          "--target=NAME writes the layout on that machine alone: its sizeof, alignof\n"
-          "and padding, then the offset and size of each member and hole (a bit-field's\n"
-          "bits and @N). --reorder sorts the members by their alignments, the largest\n"
-          "first, on each machine and on all ten, a run of bit-fields as one, and writes\n"
-          "the order that saves the most bytes and is nowhere larger, then its table (or\n"
-          "with --target its lines). --types takes no DECLARATION, --target or\n"
+          "--target=NAME writes NAME's sizeof, alignof and padding, then a line for each\n"
+          "member and hole in address order: its offset, its size (a bit-field's bits\n"
+          "and @N) and what it is. --reorder sorts the members by their alignments, the\n"
+          "largest first (by each machine's and by the largest over the ten, a run of\n"
+          "bit-fields as one), and writes the order that saves the most bytes over the\n"
+          "ten and is larger on none, as a declaration, then its table; or it says that\n"
+          "the record is already as small as it gets. With --target and --reorder, both\n"
+          "layouts are that machine's lines. --types takes no DECLARATION, --target or\n"
           "--reorder.\n"
           "\n"
           "Examples:\n"
@@ -228,12 +248,16 @@ int main(int argc, char** argv) {
   if (!operands.empty()) {
     source = std::strcmp(operands[0], "-") == 0 ? read_input() : std::string_view(operands[0]);
   }
-  if (!source || !read_declaration(*source, declared)) {
+  if (!source) {
+    return EXIT_FAILURE;
+  }
+  Views& declared = fresh_views(declared_storage);
+  if (!read_declaration(*source, declared)) {
     return EXIT_FAILURE;
   }
   write_view(declared, target);
   if (given[reorder_option] != nullptr) {
-    write_reordered(target);
+    write_reordered(declared, target);
   }
   return finish_output("recordview");
 }
