@@ -44,10 +44,14 @@ class Page(PageTest):
                              99)
             pane, pane_shown, _, _ = self.browser.execute_script(widths)
             self.assertLessEqual(pane, pane_shown, "the pane scrolls sideways at 1280 pixels")
-            # recordview's demonstration, 93 columns, too.
-            self.assertEqual(max(map(len, self.run_program("recordview").splitlines())), 93)
-            pane, pane_shown, _, _ = self.browser.execute_script(widths)
-            self.assertLessEqual(pane, pane_shown, "the table scrolls sideways at 1280 pixels")
+            # recordview's demonstration, 93 columns, and its --types, 104.
+            for arguments, columns in (("", 93), ("--types", 104)):
+                with self.subTest(arguments=arguments):
+                    self.assertEqual(max(map(len, self.run_program(
+                        "recordview", arguments).splitlines())), columns)
+                    pane, pane_shown, _, _ = self.browser.execute_script(widths)
+                    self.assertLessEqual(pane, pane_shown,
+                                         "the table scrolls sideways at 1280 pixels")
             self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
             self.run_program("unionview", "--float --fields")
