@@ -665,11 +665,11 @@ bool is_integral(const Specifiers& s) {
          s.base != Base::double_type;
 }
 
-// A declarator's stars and the const or volatile after each.
+// A declarator's stars: how many, and its type's text, the specifiers'
+// words followed by each star and the const or volatile after it.
 struct Stars {
-  std::array<char, 256> text{};
-  std::size_t length = 0;
   std::size_t depth = 0;
+  TextSpan type;
 };
 
 constexpr const char* alignas_place_reason =
@@ -746,7 +746,7 @@ class Parser {
                      std::string_view name, const Token& name_token);
 
   bool parse_declarator(std::uint16_t record, const Specifiers& s, TextSpan base_type);
-  bool parse_stars(Stars& stars);
+  bool parse_stars(TextSpan base_type, Stars& stars);
   bool check_declarator_start();
   bool parse_bounds(MemberDeclaration& m);
   bool parse_bit_field(MemberDeclaration& m, const Specifiers& s, const Stars& stars, bool named);
@@ -1196,13 +1196,19 @@ bool Parser::parse_specifiers(std::uint16_t record, Specifiers& s) {
   return true;
 }
 
-bool Parser::parse_stars(Stars& stars) {
-  constexpr std::size_t most = 100;
+bool Parser::parse_stars(TextSpan base_type, Stars& stars) {
+  if (!is("*")) {
+    return true;
+  }
+  stars.type.start = static_cast<std::uint16_t>(declaration_.text_length);
+  if (!append_text(text_of(declaration_, base_type))) {
+    return false;
+  }
   while (is("*")) {
-    if (++stars.depth > most || stars.length + 1 > stars.text.size()) {
-      return fail_here("pointers more than 100 deep, the most recordview reads");
+    ++stars.depth;
+    if (!append_text("*")) {
+      return false;
     }
-    stars.text[stars.length++] = '*';
     take();
     bool is_const = false;
     bool is_volatile = false;
@@ -1212,14 +1218,13 @@ bool Parser::parse_stars(Stars& stars) {
         return fail_here(twice_reason);
       }
       flag = true;
-      // Room for one " const" and one " volatile" after each star.
-      const std::string_view word = token_.text;
-      stars.text[stars.length++] = ' ';
-      std::memcpy(stars.text.data() + stars.length, word.data(), word.size());
-      stars.length += word.size();
+      if (!append_text(" ") || !append_text(token_.text)) {
+        return false;
+      }
       take();
     }
   }
+  stars.type.length = static_cast<std::uint16_t>(declaration_.text_length - stars.type.start);
   return true;
 }
 
@@ -1341,12 +1346,7 @@ bool Parser::write_member_type(MemberDeclaration& m, const Specifiers& s, TextSp
                                const Stars& stars, const Token& at) {
   if (stars.depth > 0) {
     m.kind = TypeKind::pointer;
-    m.type.start = static_cast<std::uint16_t>(declaration_.text_length);
-    if (!append_text(text_of(declaration_, base_type), &at) ||
-        !append_text(std::string_view(stars.text.data(), stars.length), &at)) {
-      return false;
-    }
-    m.type.length = static_cast<std::uint16_t>(declaration_.text_length - m.type.start);
+    m.type = stars.type;
     return true;
   }
   m.type = base_type;
@@ -1373,7 +1373,7 @@ bool Parser::parse_declarator(std::uint16_t record, const Specifiers& s, TextSpa
   m.owner = record;
   m.alignas_value = s.alignas_value;
   Stars stars;
-  if (!parse_stars(stars) || !check_declarator_start()) {
+  if (!parse_stars(base_type, stars) || !check_declarator_start()) {
     return false;
   }
   const bool named = token_.kind == TokenKind::identifier;
@@ -1447,11 +1447,13 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   anonymous_[s.record] = true;
   // Its members' names are names of the record that holds it.
   const std::uint16_t scope = name_scope(record);
+  bool declares = false;
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& a = declaration_.members[i];
     if (a.owner != s.record || a.name.length == 0) {
       continue;
     }
+    declares = true;
     for (std::size_t j = 0; j < declaration_.member_count; ++j) {
       const MemberDeclaration& b = declaration_.members[j];
       if (name_hashes_[j] == name_hashes_[i] && b.owner != s.record &&
@@ -1464,6 +1466,9 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
         return fail(clash, "a member of this name is declared already");
       }
     }
+  }
+  if (!declares) {
+    return fail(s.type_token, "an anonymous union with no named member declares nothing");
   }
   MemberDeclaration m;
   m.kind = TypeKind::record;
@@ -1508,7 +1513,9 @@ bool Parser::parse_no_declarator(std::uint16_t record, const Specifiers& s) {
 
 bool Parser::parse_member(std::uint16_t record) {
   if (is(";")) {
-    take();  // an empty declaration, as C++ allows
+    // An empty declaration: C++ allows it in a class since C++14 (CWG 1693),
+    // though g++ 12 still warns of it under -pedantic.
+    take();
     return true;
   }
   Specifiers s;

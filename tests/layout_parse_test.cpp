@@ -38,6 +38,28 @@ std::string describe(const std::optional<DeclarationError>& error) {
          "': " + error->reason.data();
 }
 
+// A source on one line, as CTest names the case: "\n" for a line break,
+// \xNN for a byte outside printable ASCII.
+void print_source(std::string_view source, std::ostream* os) {
+  *os << '"';
+  for (const char c : source) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      *os << "\\n";
+    } else if (c == '\r') {
+      *os << "\\r";
+    } else if (c == '\t') {
+      *os << "\\t";
+    } else if (byte < 0x20U || byte >= 0x7FU) {
+      constexpr std::string_view digits = "0123456789ABCDEF";
+      *os << "\\x" << digits[byte >> 4U] << digits[byte & 0xFU];
+    } else {
+      *os << c;
+    }
+  }
+  *os << '"';
+}
+
 struct RowsCase {
   std::string_view source;
   std::string_view title;
@@ -45,7 +67,7 @@ struct RowsCase {
   std::string_view labels;
 };
 
-void PrintTo(const RowsCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const RowsCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseRows : public testing::TestWithParam<RowsCase> {};
 
@@ -118,7 +140,7 @@ struct TypeCase {
   TypeKind kind;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const TypeCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseType : public testing::TestWithParam<TypeCase> {};
 
@@ -180,7 +202,7 @@ struct ErrorCase {
   std::string_view reason;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const ErrorCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseRefusal : public testing::TestWithParam<ErrorCase> {};
 
@@ -309,6 +331,8 @@ INSTANTIATE_TEST_SUITE_P(
                   only_members},
         ErrorCase{"struct S { union { union { int x; }; int y; }; };", 1, 20, "union",
                   only_members},
+        ErrorCase{"struct S { union {}; };", 1, 12, "union",
+                  "an anonymous union with no named member declares nothing"},
         ErrorCase{"struct S { int x; union { int x; }; };", 1, 31, "x",
                   "a member of this name is declared already"},
         ErrorCase{"struct S { S s; };", 1, 14, "s",
@@ -500,6 +524,17 @@ std::string repeated(std::string_view text, std::size_t count) {
     }
   }
   return all;
+}
+
+TEST(LayoutParse, WritesEveryStarOfADeepPointer) {
+  ASSERT_FALSE(parse_declaration("int " + repeated("* const volatile ", 40) + "p;", declaration));
+  const MemberDeclaration& p = declaration.members[0];
+  EXPECT_EQ(p.kind, TypeKind::pointer);
+  std::string type = "int";
+  for (int i = 0; i < 40; ++i) {
+    type += "* const volatile";
+  }
+  EXPECT_EQ(text_of(declaration, p.type), type);
 }
 
 TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {

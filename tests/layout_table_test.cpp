@@ -105,8 +105,9 @@ std::string detail_of(const Views& views, Machine machine) {
 }
 
 // struct Card { char name[3]; unsigned rank : 4; double value; }, with the
-// double at 8 (at 4 on i386) and, on Windows, made to stand far off so that
-// its column is as wide as its widest number.
+// double at 8 (at 4 on i386) and, on Windows, made to stand far off: its
+// column is as wide as its widest cell, the bit-field's, which is wider than
+// the sizes below it.
 Views& card_views() {
   Views& views = fresh_views();
   add_record(views.declaration, 0, false, "struct Card",
@@ -120,7 +121,7 @@ Views& card_views() {
   size_records(views.layouts, 0, {.size = 16, .alignment = 8});
   views.layouts[1].members[2].offset = 4;
   views.layouts[1].records[0] = {.size = 12, .alignment = 4};
-  views.layouts[8].members[1] = {.offset = 4, .size = 1, .least_bit = 32};
+  views.layouts[8].members[1] = {.offset = 12345679, .size = 1, .least_bit = 98765432};
   views.layouts[8].members[2].offset = 12345680;
   views.layouts[8].records[0] = {.size = 12345688, .alignment = 8};
   return views;
@@ -128,19 +129,19 @@ Views& card_views() {
 
 TEST(RecordTable, EachColumnFitsItsNameOrItsWidestCellAndTheFirstItsLongestLabel) {
   EXPECT_EQ(table_of(card_views()),
-            "struct Card        x86-64  i386  arm64  armhf  ppc64el  s390x  riscv64  mips64el   "
+            "struct Card        x86-64  i386  arm64  armhf  ppc64el  s390x  riscv64  mips64el    "
             "windows  wasm32\n"
             "char name[3]            0     0      0      0        0      0        0         0      "
-            "   0       0\n"
-            "unsigned rank : 4     @24   @24    @24    @24      @24    @24      @24       @24      "
-            " @32     @24\n"
-            "double value            8     4      8      8        8      8        8         8  "
+            "    0       0\n"
+            "unsigned rank : 4     @24   @24    @24    @24      @24    @24      @24       @24  "
+            "@98765432     @24\n"
+            "double value            8     4      8      8        8      8        8         8   "
             "12345680       8\n"
-            "sizeof                 16    12     16     16       16     16       16        16  "
+            "sizeof                 16    12     16     16       16     16       16        16   "
             "12345688      16\n"
             "alignof                 8     4      8      8        8      8        8         8      "
-            "   8       8\n"
-            "padding                 4     0      4      4        4      4        4         4  "
+            "    8       8\n"
+            "padding                 4     0      4      4        4      4        4         4   "
             "12345676       4\n");
 }
 
@@ -202,12 +203,11 @@ TEST(MachineDetail, HolesStandBetweenTheMembersByOffsetAndTheLastIsAtTheEnd) {
             "     8           8  double value\n");
   EXPECT_EQ(detail_of(views, Machine::windows),
             "struct Card on windows: sizeof 12345688, alignof 8, padding 12345676\n"
-            "  offset        size  member\n"
-            "       0           3  char name[3]\n"
-            "       3           1  (padding)\n"
-            "       4  4 bits @32  unsigned rank : 4\n"
-            "       5    12345675  (padding)\n"
-            "12345680           8  double value\n");
+            "  offset              size  member\n"
+            "       0                 3  char name[3]\n"
+            "       3          12345676  (padding)\n"
+            "12345679  4 bits @98765432  unsigned rank : 4\n"
+            "12345680                 8  double value\n");
 }
 
 TEST(MachineDetail, AUnionsMembersAllStartAtZeroAndItsPaddingFollowsThem) {

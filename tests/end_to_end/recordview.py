@@ -69,8 +69,7 @@ REFUSALS = [
      "missing: the struct or union opened here is never closed\n", 1),
     ([""], "line 1, column 1: at the end of the declaration: nothing to lay out: give a struct "
      "or union definition, or its members\n", 1),
-    # A byte that is no printable ASCII, and the quote, as \xNN.
-    (["int \xe9;"], "line 1, column 5: '\\xC3\\xA9': not a character of a C++ declaration\n", 1),
+    # The quote as \xNN, as any byte that is no printable ASCII (see below).
     (["char c; 'x'"], "line 1, column 9: '\\x27': not a character of a C++ declaration\n", 1),
     (["--target=sparc"], "unknown machine 'sparc': it must be x86-64, i386, arm64, armhf, "
      "ppc64el, s390x, riscv64, mips64el, windows or wasm32\n", 2),
@@ -150,6 +149,21 @@ class RecordviewRefusals(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertEqual(result.stderr, f"recordview: {message}{usage}".encode())
                 self.assertEqual(result.returncode, status)
+
+    def test_bytes_past_ascii_are_written_in_hexadecimal(self):
+        # Through standard input, whose bytes reach the program as they are
+        # on every target (a Windows program gets its arguments in its code
+        # page).
+        for stdin, token in ((b"int \xc3\xa9;", "\\xC3\\xA9"), (b"char c;\n\x01", "\\x01")):
+            with self.subTest(stdin=stdin):
+                result = run("recordview", ["-"], stdin=stdin)
+                line = 2 if b"\n" in stdin else 1
+                column = 1 if line == 2 else 5
+                self.assertEqual(result.stdout, b"")
+                self.assertEqual(result.stderr,
+                                 f"recordview: line {line}, column {column}: '{token}': not a "
+                                 "character of a C++ declaration\n".encode())
+                self.assertEqual(result.returncode, 1)
 
     def test_standard_input_past_its_limit_is_refused(self):
         # The limit counts bytes, blanks too; one more is refused.
