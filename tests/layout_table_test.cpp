@@ -28,7 +28,7 @@ struct MemberSpec {
   TypeKind kind;
   std::string_view type;
   std::string_view name;
-  std::string_view suffix = "";
+  std::string_view suffix{};
   std::int32_t bit_width = -1;
   std::uint16_t record = no_record;
 };

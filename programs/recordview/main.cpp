@@ -48,7 +48,7 @@ struct Views {
 // compiler write every byte of them into the executable's data, which the
 // WebAssembly engine copies in at start and a system maps in whole pages.
 union ViewsStorage {
-  constexpr ViewsStorage() : unused() {}
+  constexpr ViewsStorage() noexcept : unused() {}
   char unused;
   Views views;
 };
