@@ -8,8 +8,9 @@
 //   record-head  := ("struct" | "union") name?
 //   member       := ";"
 //                 | alignas* specifiers declarator ("," declarator)* ";"
-//                 | ("struct" | "union") name ";"          a nested type only
-//                 | "union" "{" member* "}" ";"            an anonymous union
+//                 | record-head "{" member* "}" ";"   a named nested type only,
+//                                                     or an anonymous union
+//                 | ("struct" | "union") name ";"     a forward declaration
 //   alignas      := "alignas" "(" integer-literal ")"
 //   specifiers   := const, volatile and one type, in any order C++ allows:
 //                   the fundamental types' words, std::-qualified or bare
@@ -20,6 +21,14 @@
 //                 | ("*" cv*)* name? ":" integer-literal      a bit-field
 // A definition followed by a declarator ("struct In { int x; } in;") is a
 // member, so such a source is read as members only.
+//
+// Everything else is refused with a reason, what C++ takes too: functions,
+// static members, typedef, using, enum, templates, references, parenthesised
+// declarators, preprocessor lines, alignas with a type or after the name,
+// default member initialisers, mutable, access specifiers, class,
+// attributes, and a member named like a type ("unsigned size_t;"). An
+// unnamed outer definition ("struct { int x; };", "union { ... };") is
+// taken, as the record it defines.
 
 #include <algorithm>
 #include <array>
@@ -27,6 +36,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -309,11 +319,10 @@ bool is_keyword(std::string_view word) {
 
 // FNV-1a: members' names are compared by it first.
 std::uint32_t name_hash(std::string_view name) {
-  std::uint32_t hash = 2166136261U;
-  for (const char c : name) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619U;
-  }
-  return hash;
+  return std::accumulate(name.begin(), name.end(), std::uint32_t{2166136261U},
+                         [](std::uint32_t hash, char c) {
+                           return (hash ^ static_cast<unsigned char>(c)) * 16777619U;
+                         });
 }
 
 // The <cstdint> and <cstddef> names that recordview lays out, bare or after
@@ -339,12 +348,9 @@ constexpr std::array<NamedType, 12> named_types = {{
 }};
 
 const NamedType* named_type(std::string_view name) {
-  for (const NamedType& t : named_types) {
-    if (t.name == name) {
-      return &t;
-    }
-  }
-  return nullptr;
+  const auto* found = std::find_if(named_types.begin(), named_types.end(),
+                                   [name](const NamedType& t) { return t.name == name; });
+  return found == named_types.end() ? nullptr : found;
 }
 
 // Keywords that start something recordview does not read, and why.
@@ -394,12 +400,13 @@ constexpr std::array<Refusal, 30> refusals = {{
 }};
 
 const char* refusal_for(std::string_view word) {
-  for (const Refusal& r : refusals) {
-    if (r.word == word) {
-      return r.reason;
-    }
+  const auto* found = std::find_if(refusals.begin(), refusals.end(),
+                                   [word](const Refusal& r) { return r.word == word; });
+  if (found == refusals.end()) {
+    return nullptr;
   }
-  return nullptr;
+  const Refusal& refusal = *found;
+  return refusal.reason;
 }
 
 constexpr const char* not_a_type_reason =
@@ -464,12 +471,9 @@ constexpr std::array<BaseWord, 10> base_words = {{
 }};
 
 const BaseWord* base_word(std::string_view word) {
-  for (const BaseWord& b : base_words) {
-    if (b.word == word) {
-      return &b;
-    }
-  }
-  return nullptr;
+  const auto* found = std::find_if(base_words.begin(), base_words.end(),
+                                   [word](const BaseWord& b) { return b.word == word; });
+  return found == base_words.end() ? nullptr : found;
 }
 
 bool is_fundamental_word(std::string_view word) {
@@ -1447,13 +1451,15 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   anonymous_[s.record] = true;
   // Its members' names are names of the record that holds it.
   const std::uint16_t scope = name_scope(record);
-  bool declares = false;
+  // One of nothing at all is refused, as clang++ refuses it; one of
+  // unnamed bit-fields only, which both compilers take, is taken.
+  bool empty = true;
   for (std::size_t i = 0; i < declaration_.member_count; ++i) {
     const MemberDeclaration& a = declaration_.members[i];
+    empty = empty && a.owner != s.record;
     if (a.owner != s.record || a.name.length == 0) {
       continue;
     }
-    declares = true;
     for (std::size_t j = 0; j < declaration_.member_count; ++j) {
       const MemberDeclaration& b = declaration_.members[j];
       if (name_hashes_[j] == name_hashes_[i] && b.owner != s.record &&
@@ -1467,8 +1473,8 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
       }
     }
   }
-  if (!declares) {
-    return fail(s.type_token, "an anonymous union with no named member declares nothing");
+  if (empty) {
+    return fail(s.type_token, "an empty anonymous union declares nothing");
   }
   MemberDeclaration m;
   m.kind = TypeKind::record;
@@ -1575,10 +1581,13 @@ bool Parser::parse_definition(bool& is_definition) {
                          "union, or only its members");
 }
 
+constexpr const char* nothing_reason =
+    "nothing to lay out: give a struct or union definition, or its members";
+
 bool Parser::parse_members_only() {
   take();
   if (token_.kind == TokenKind::end) {
-    return fail_here("nothing to lay out: give a struct or union definition, or its members");
+    return fail_here(nothing_reason);
   }
   std::uint16_t record = 0;
   if (!open_record(false, {}, token_, record)) {
@@ -1593,7 +1602,8 @@ bool Parser::parse_members_only() {
     }
   }
   open_[record] = false;
-  return true;
+  // Only ";" or forward declarations: no record to show.
+  return declaration_.member_count > 0 || fail_here(nothing_reason);
 }
 
 // Each record's members as one slice of member_order, in declaration order.
@@ -1621,28 +1631,42 @@ void reset(Declaration& declaration) {
   declaration.text_length = 0;
 }
 
+// Reads the source as one definition; is_definition is false where it is
+// not one.
+bool read_definition(std::string_view source, Declaration& declaration, bool& is_definition,
+                     DeclarationError& error) {
+  reset(declaration);
+  Parser parser(source, declaration);
+  if (!parser.parse_definition(is_definition)) {
+    error = parser.error();
+    return false;
+  }
+  if (is_definition) {
+    parser.finish();
+  }
+  return true;
+}
+
+bool read_members(std::string_view source, Declaration& declaration, DeclarationError& error) {
+  reset(declaration);
+  Parser parser(source, declaration);
+  if (!parser.parse_members_only()) {
+    error = parser.error();
+    return false;
+  }
+  parser.finish();
+  return true;
+}
+
 }  // namespace
 
 std::optional<DeclarationError> parse_declaration(std::string_view source,
                                                   Declaration& declaration) {
-  reset(declaration);
+  DeclarationError error;
   bool is_definition = false;
-  {
-    Parser parser(source, declaration);
-    if (!parser.parse_definition(is_definition)) {
-      return parser.error();
-    }
-    if (is_definition) {
-      parser.finish();
-      return std::nullopt;
-    }
+  if (!read_definition(source, declaration, is_definition, error) ||
+      (!is_definition && !read_members(source, declaration, error))) {
+    return error;
   }
-  // Not one definition: read it again as members.
-  reset(declaration);
-  Parser parser(source, declaration);
-  if (!parser.parse_members_only()) {
-    return parser.error();
-  }
-  parser.finish();
   return std::nullopt;
 }

@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "int v\nstruct List* next\nList* prev\n"},
         RowsCase{"struct S { struct F; F* f; struct F { int x; } g; };", "struct S",
                  "F* f\nint g.x\n"},
-        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"}));
+        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"},
+        RowsCase{"struct S { union { int : 3; }; char c; };", "struct S", "char c\n"}));
 
 // White space, comments and a CR before each LF, as pasted code has them.
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowsCase{"// a record\r\nstruct\tP /* named */ {\r\n  long  unsigned\n  int x ;"
                              "  // x\r\n  char\tc[ 2 ] ;\n}",
                              "struct P", "long unsigned int x\nchar c[2]\n"},
-                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"}));
+                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"},
+                    RowsCase{"\xEF\xBB\xBFunion U { char c; };", "union U", "char c\n"}));
 
 struct TypeCase {
   std::string_view source;
@@ -309,9 +311,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "or only its members"},
         ErrorCase{"", 1, 1, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
+        ErrorCase{";;", 1, 3, "",
+                  "nothing to lay out: give a struct or union definition, or its members"},
+        ErrorCase{"struct S;", 1, 10, "",
+                  "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{" /* a comment\n */ ", 2, 5, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{"int x; /* open", 1, 8, "/*", "a comment that is never closed"},
+        ErrorCase{"\xEF\xBB\xBFlong char c;", 1, 6, "char", "char is neither short nor long"},
+        ErrorCase{"int x;\xEF\xBB\xBF", 1, 7, "\xEF\xBB\xBF",
+                  "not a character of a C++ declaration"},
         // CR LF is one line break; a tab is one column.
         ErrorCase{"int x; /* a\r\n */\r\n\tlong char c;", 3, 7, "char",
                   "char is neither short nor long"},
@@ -332,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"struct S { union { union { int x; }; int y; }; };", 1, 20, "union",
                   only_members},
         ErrorCase{"struct S { union {}; };", 1, 12, "union",
-                  "an anonymous union with no named member declares nothing"},
+                  "an empty anonymous union declares nothing"},
         ErrorCase{"struct S { int x; union { int x; }; };", 1, 31, "x",
                   "a member of this name is declared already"},
         ErrorCase{"struct S { S s; };", 1, 14, "s",
