@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview", "recordview")
 HERE = pathlib.Path(__file__).resolve().parent
 BUILD_FIRST = "cmake --preset release && cmake --build --preset release"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,7 +28,7 @@ struct MemberSpec {
   TypeKind kind;
   std::string_view type;
   std::string_view name;
-  std::string_view suffix = "";
+  std::string_view suffix{};
   std::int32_t bit_width = -1;
   std::uint16_t record = no_record;
 };
@@ -36,7 +36,7 @@ struct MemberSpec {
 TextSpan add_text(Declaration& declaration, std::string_view text) {
   const TextSpan span = {static_cast<std::uint16_t>(declaration.text_length),
                          static_cast<std::uint16_t>(text.size())};
-  std::memcpy(declaration.text.data() + declaration.text_length, text.data(), text.size());
+  std::copy_n(text.data(), text.size(), declaration.text.data() + declaration.text_length);
   declaration.text_length += text.size();
   return span;
 }

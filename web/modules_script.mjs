@@ -1,11 +1,11 @@
-// The six programs' modules as one classic script, base64 in
+// The seven programs' modules as one classic script, base64 in
 // window.bitcraftEmbeddedModules, where program_loader.js finds them: the
 // site's modules.js, and the first inline script of bitcraft.html
 // (one_file.mjs). The same modules give the same script, byte for byte.
 //
 // Usage: node modules_script.mjs OUTPUT MODULE...
 // where each MODULE is a program's built module, named after its program
-// (showbits or showbits.wasm), all six.
+// (showbits or showbits.wasm), all seven.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { fileURLToPath } from 'node:url';

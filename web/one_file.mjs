@@ -4,7 +4,7 @@
 // From the sources of the served site: index.html, with style.css inline in
 // a style element, the page's modules bundled by esbuild into one classic
 // script (page.js too, which first_output.js then imports from within the
-// bundle), the six WebAssembly modules as base64 in a classic script of
+// bundle), the seven WebAssembly modules as base64 in a classic script of
 // their own ahead of it, in place of the site's deferred modules.js and the
 // same script (modules_script.mjs; program_loader.js compiles them from
 // there), and the bias picture as a data: address. Its
@@ -14,7 +14,7 @@
 //
 // Usage: node one_file.mjs OUTPUT MODULE...
 // where each MODULE is a program's built module, named after its program
-// (showbits or showbits.wasm), all six.
+// (showbits or showbits.wasm), all seven.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';

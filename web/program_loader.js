@@ -1,7 +1,7 @@
 // Compiles the programs' modules, each once: later calls share the first.
 //
 // The modules come two ways. modules.js, a deferred script of index.html,
-// holds all six as base64 (window.bitcraftEmbeddedModules); once cached, it
+// holds all seven as base64 (window.bitcraftEmbeddedModules); once cached, it
 // runs as parsing ends, before DOMContentLoaded, and there the program that
 // the address names is compiled and run on the spot. A fetch of its cached
 // module would be seen by this code only after the browser's own work of
@@ -85,7 +85,8 @@ export function loadProgram(name) {
   return compiled.get(name);
 }
 
-export const programs = ['showbits', 'bitops', 'bitshift', 'cardaccess', 'deckdeal', 'unionview'];
+export const programs = ['showbits', 'bitops', 'bitshift', 'cardaccess', 'deckdeal', 'unionview',
+  'recordview'];
 
 // The program that the address names (index.html?program=bitops&args=12+10),
 // or null.

@@ -48,7 +48,7 @@ struct Views {
 // compiler write every byte of them into the executable's data, which the
 // WebAssembly engine copies in at start and a system maps in whole pages.
 union ViewsStorage {
-  constexpr ViewsStorage() : unused() {}
+  constexpr ViewsStorage() noexcept : unused() {}
   char unused;
   Views views;
 };
@@ -190,6 +190,8 @@ int main(int argc, char** argv) {
           "struct Padded { char c; double d; short s; };, 16 bytes on i386, which aligns\n"
           "a double in a record to 4, and 24 on the others.\n"
           "\n"
+          "The lines of --target give each member's and each hole's offset and size,\n"
+          "in address order; a bit-field's size is its bits and first bit, 3 bits @4.\n"
           "--reorder writes the order that saves the most bytes over the ten machines\n"
           "and is larger on none, of the members sorted by alignment, largest first;\n"
           "with --target, both layouts are that machine's lines. --types takes no\n"

@@ -32,6 +32,12 @@ class Accessibility(PageTest):
         self.run_program("unionview", "--long-double --pattern")
         self.assertEqual(self.rows(), ["INTEGER", "LONG-DOUBLE"])
         self.check("the bit editor with the long double's 128 bits")
+        self.run_program("recordview", "'struct S { char c; int i; };'")
+        self.assertEqual(self.status(), "0")
+        self.check("recordview's table, wider than the pane")
+        self.run_program("recordview", "'struct S { char c : 9; };'")
+        self.assertEqual(self.status(), "1")
+        self.check("recordview's error in the declaration")
 
     def test_axe_with_exercises(self):
         self.open_exercises(2024)

@@ -36,7 +36,7 @@ class OneFile(PageTest):
 
     def test_runs_each_program_and_reads_standard_input(self):
         self.assertEqual(os.listdir(self.folder.name), ["bitcraft.html"])
-        for program in ("bitops", "bitshift", "cardaccess", "unionview"):
+        for program in ("bitops", "bitshift", "cardaccess", "unionview", "recordview"):
             with self.subTest(program=program):
                 self.assertEqual(self.run_program(program), golden(f"{program}.txt"))
                 self.assertEqual(self.status(), "0")
@@ -70,6 +70,12 @@ class OneFile(PageTest):
         self.run_program("unionview", "--bytes 1 0x1p+3")
         self.assertEqual(self.browser.execute_script("return location.search"),
                          "?program=unionview&args=--bytes+1+0x1p%2B3")
+        # A quoted declaration, from a link.
+        self.open_page(f"{self.url}?program=recordview&args=%27char+c%3B+int+i%3B%27")
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.field(), "'char c; int i;'")
+        self.assertEqual(self.pane(), real_output("recordview", ["char c; int i;"])[0])
+        self.assertEqual(self.pane().split()[:3], ["struct", "x86-64", "i386"], self.pane())
         self.open_page(self.url)
 
     def test_an_exercise_is_posed_checked_and_kept_across_a_reload(self):

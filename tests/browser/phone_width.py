@@ -30,7 +30,8 @@ class PhoneWidth(PageTest):
         for program, arguments in (("showbits", "--width=64 --hex --octal --signed 1 -1"),
                                    ("bitops", "--width=64"), ("unionview", ""),
                                    ("unionview", "--long-double --fields"),
-                                   ("deckdeal", "--seed=1"), ("bitshift", "--help")):
+                                   ("deckdeal", "--seed=1"), ("bitshift", "--help"),
+                                   ("recordview", ""), ("recordview", "--types")):
             with self.subTest(program=program, arguments=arguments):
                 self.run_program(program, arguments)
                 self.assert_fits()
@@ -46,6 +47,42 @@ class PhoneWidth(PageTest):
             self.browser.execute_script(
                 "document.getElementById('command').scrollIntoView({block: 'start'})")
             self.browser.save_screenshot(str(common.SCREENSHOT_DIR / "page_editor_390.png"))
+
+    def test_a_wide_table_scrolls_in_the_pane_and_all_of_it_can_be_reached(self):
+        # recordview's tables are ten columns wide and more: the demonstration
+        # takes 93 characters, a longer member's declaration more. At 390
+        # pixels the pane scrolls them sideways (it takes the keyboard's
+        # focus, so arrows scroll it too), and the page stays still.
+        for arguments in ("", "'unsigned long long total_count; char s;'"):
+            with self.subTest(arguments=arguments):
+                lines = self.run_program("recordview", arguments).splitlines()
+                self.assertEqual(self.status(), "0")
+                self.assertGreaterEqual(max(map(len, lines)), 93)
+                self.assert_fits()
+                # Scrolled to its end, the pane shows the end of the longest
+                # line inside its own box: nothing is cut off.
+                pane, line_end, scrolls, focusable, overflow = self.browser.execute_script("""
+                    const pane = document.getElementById('pane');
+                    pane.scrollLeft = pane.scrollWidth;
+                    const text = pane.firstChild;
+                    const lines = text.textContent.split('\\n');
+                    const longest = lines.reduce((a, b) => (b.length > a.length ? b : a));
+                    const at = text.textContent.indexOf(longest) + longest.length;
+                    const range = document.createRange();
+                    range.setStart(text, at - 1);
+                    range.setEnd(text, at);
+                    const left = pane.getBoundingClientRect().left + pane.clientLeft;
+                    return [[left, left + pane.clientWidth],
+                            range.getBoundingClientRect().right,
+                            pane.scrollWidth > pane.clientWidth, pane.tabIndex === 0,
+                            getComputedStyle(pane).overflowX];""")
+                self.assertTrue(scrolls, "the pane holds the table without scrolling at 390")
+                # Scrolled by the user, not only by a script.
+                self.assertIn(overflow, ("auto", "scroll"))
+                self.assertTrue(focusable, "the pane cannot be scrolled from the keyboard")
+                self.assertGreater(line_end, pane[0])
+                self.assertLessEqual(line_end, pane[1], "the end of the longest line is cut off")
+        self.browser.execute_script("document.getElementById('pane').scrollLeft = 0")
 
     def test_exercises_fit_and_their_toggles_are_large_enough(self):
         self.open_exercises(2024)  # its first exercise has 32 bits

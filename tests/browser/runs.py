@@ -15,7 +15,7 @@ class Page(PageTest):
     """Each program run from the page, as a user runs it."""
 
     def test_programs_write_their_golden_output(self):
-        for program in ("bitops", "bitshift", "cardaccess", "unionview"):
+        for program in ("bitops", "bitshift", "cardaccess", "unionview", "recordview"):
             with self.subTest(program=program):
                 self.assertEqual(self.run_program(program), golden(f"{program}.txt"))
                 self.assertEqual(self.status(), "0")
@@ -44,6 +44,14 @@ class Page(PageTest):
                              99)
             pane, pane_shown, _, _ = self.browser.execute_script(widths)
             self.assertLessEqual(pane, pane_shown, "the pane scrolls sideways at 1280 pixels")
+            # recordview's demonstration, 93 columns, and its --types, 104.
+            for arguments, columns in (("", 93), ("--types", 104)):
+                with self.subTest(arguments=arguments):
+                    self.assertEqual(max(map(len, self.run_program(
+                        "recordview", arguments).splitlines())), columns)
+                    pane, pane_shown, _, _ = self.browser.execute_script(widths)
+                    self.assertLessEqual(pane, pane_shown,
+                                         "the table scrolls sideways at 1280 pixels")
             self.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
             self.run_program("unionview", "--float --fields")
@@ -99,7 +107,8 @@ class Page(PageTest):
         self.assertAlmostEqual(columns[0], 24, delta=0.1)
 
     def test_help_of_every_program(self):
-        for program in ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview"):
+        for program in ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview",
+                        "recordview"):
             with self.subTest(program=program):
                 self.assertEqual(self.run_program(program, "--help"),
                                  golden(f"help/{program}.txt"))
@@ -153,6 +162,43 @@ class Page(PageTest):
         self.assertEqual(self.browser.execute_script(
             "return document.querySelectorAll('#pane *:not(span.stderr)').length"), 0)
 
+    def test_a_declaration_is_one_quoted_argument(self):
+        # recordview's DECLARATION holds blanks: in either quote it is one
+        # argument, and its table is the module's own; one argument more is
+        # a usage error. Each as the module writes it under node.
+        declaration = "struct S { char c; int i; };"
+        cases = [
+            (f"'{declaration}'", [declaration], "0"),
+            (f'--reorder "{declaration}"', ["--reorder", declaration], "0"),
+            ("'char c; int i : 4;'", ["char c; int i : 4;"], "0"),
+            ("'struct S { char c : 9; };'", ["struct S { char c : 9; };"], "1"),
+            (declaration, declaration.split(), "2"),
+        ]
+        for arguments, words, status in cases:
+            with self.subTest(arguments=arguments):
+                output, real_status = real_output("recordview", words)
+                self.assertEqual(self.run_program("recordview", arguments), output)
+                self.assertEqual(self.status(), status)
+                self.assertEqual(real_status, int(status))
+        self.assertTrue(self.run_program("recordview", f"'{declaration}'").startswith(
+            "struct S  x86-64  i386  "), self.pane())
+        # The address keeps the quotes, and runs it again.
+        self.assertEqual(self.browser.execute_script("return location.search"),
+                         "?program=recordview&args=%27struct+S+%7B+char+c%3B+int+i%3B+%7D%3B%27")
+        self.open_page(self.browser.current_url)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.field(), f"'{declaration}'")
+        self.assertEqual(self.pane(), real_output("recordview", [declaration])[0])
+        self.open_page(self.url)
+
+    def test_recordview_reads_its_declaration_from_the_input_line(self):
+        self.assertEqual(self.run_program("recordview", "-"), "")
+        self.assertEqual(self.status(), "waiting for standard input")
+        self.element("stdin").send_keys("struct S { char c; int i; };", Keys.ENTER)
+        self.wait_for(lambda: self.status() == "0")
+        self.assertEqual(self.pane(), "struct S { char c; int i; };\n"
+                         + real_output("recordview", ["struct S { char c; int i; };"])[0])
+
     def test_unclosed_quote_is_reported_and_nothing_runs(self):
         self.run_program("bitops", "12 10")
         address = self.browser.execute_script("return location.search")
@@ -169,7 +215,7 @@ class Page(PageTest):
         labels = self.browser.execute_script(
             "return [...document.querySelectorAll('#program option')].map((o) => o.text)")
         self.assertEqual(labels, ["showbits", "bitops", "bitshift", "cardaccess", "deckdeal",
-                                  "unionview"])
+                                  "unionview", "recordview"])
         for label in labels:
             with self.subTest(entry=label):
                 Select(self.element("program")).select_by_visible_text(label)
@@ -200,7 +246,8 @@ class Page(PageTest):
         # must not wait for modules.js, the larger download. Each case in a
         # browser of its own, nothing cached.
         modules = [f"{program}.wasm" for program in
-                   ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")]
+                   ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview",
+                    "recordview")]
         for refused, held in ((["modules.js"], None), (modules, None), ([], "modules.js")):
             with self.subTest(refused=refused, held=held):
                 release = threading.Event()
@@ -264,7 +311,7 @@ class Page(PageTest):
                 "return window.bitcraftModulesReady === true"))
             server.shutdown()
             server.server_close()
-            for program in ("cardaccess", "unionview"):
+            for program in ("cardaccess", "unionview", "recordview"):
                 Select(browser.find_element(By.ID, "program")).select_by_value(program)
                 browser.find_element(By.ID, "arguments").clear()
                 browser.find_element(By.ID, "run").click()

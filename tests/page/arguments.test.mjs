@@ -19,6 +19,12 @@ test('words as a shell splits them', () => {
     ["x 'a b'", ['x', 'a b']],
     ["'1'2", ['12']],
     ["12'' 3", ['12', '3']],
+    // recordview's declaration, one argument in either quote, which ends
+    // after a digit as well as after a ;.
+    ["'struct S { char c; int i; };'", ['struct S { char c; int i; };']],
+    ['--target=i386 "struct S { char c; int i; };"', ['--target=i386', 'struct S { char c; int i; };']],
+    ["'unsigned rank : 4' --reorder", ['unsigned rank : 4', '--reorder']],
+    ["--types 'char name[3]; int a, b[2], *p;'", ['--types', 'char name[3]; int a, b[2], *p;']],
   ];
   for (const [text, words] of cases) {
     assert.deepEqual(splitArguments(text), words, JSON.stringify(text));

@@ -30,24 +30,25 @@ test('the build wrote what one_file.mjs writes from the sources now', () => {
   }
 });
 
-test('modules other than the six, each once, are refused, and no page is written', () => {
+test('modules other than the seven, each once, are refused, and no page is written', () => {
   const scratch = mkdtempSync(join(tmpdir(), 'bitcraft-one-file-'));
   try {
     const output = join(scratch, 'page', 'bitcraft.html');
-    const seventh = join(scratch, 'tally.wasm');
-    copyFileSync(join(modules, 'showbits'), seventh);
-    const six = programs.map((name) => join(modules, name));
+    const eighth = join(scratch, 'tally.wasm');
+    copyFileSync(join(modules, 'showbits'), eighth);
+    const seven = programs.map((name) => join(modules, name));
     const cases = [
-      // A seventh module, which the page has no menu entry for.
-      [[...six, seventh], 'not a program: tally'],
+      // An eighth module, which the page has no menu entry for.
+      [[...seven, eighth], 'not a program: tally'],
       // One program twice in place of another: the second would replace it.
-      [[...six.slice(0, 2), six[0], ...six.slice(3)], 'missing: bitshift; given twice: showbits'],
+      [[...seven.slice(0, 2), seven[0], ...seven.slice(3)],
+        'missing: bitshift; given twice: showbits'],
     ];
     for (const [given, fault] of cases) {
       const run = spawnSync(process.execPath, [new URL('one_file.mjs', web).pathname, output,
         ...given], { encoding: 'utf8' });
       assert.equal(run.stderr, 'one_file.mjs: needs the modules of showbits, bitops, bitshift, '
-        + `cardaccess, deckdeal, unionview, each once; ${fault}\n`);
+        + `cardaccess, deckdeal, unionview, recordview, each once; ${fault}\n`);
       assert.equal(run.stdout, '');
       assert.equal(run.status, 1);
       assert.equal(existsSync(output), false);

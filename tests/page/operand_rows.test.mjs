@@ -131,6 +131,8 @@ test('rows show each operand that the program takes, and only those', () => {
   assert.deepEqual(names('unionview', '1'), ['INTEGER', 'DOUBLE']);
   assert.deepEqual(names('showbits', "'1"), []);
   assert.equal(operandRows('deckdeal', ''), null);
+  // A declaration's array bounds and bit-field widths are no operands.
+  assert.equal(operandRows('recordview', "'struct S { char a[3]; int b : 4; };' 12"), null);
   const [a, b] = operandRows('bitops', '--width=64 -1 2').rows;
   assert.deepEqual([a.width, a.bits, b.bits], [64, (1n << 64n) - 1n, 2n]);
   // A word of 16 bits is promoted to int: counts up to 31 are defined.
