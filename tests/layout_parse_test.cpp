@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "int v\nstruct List* next\nList* prev\n"},
         RowsCase{"struct S { struct F; F* f; struct F { int x; } g; };", "struct S",
                  "F* f\nint g.x\n"},
+        // A pointer's struct named first there is declared by that use.
+        RowsCase{"struct S { struct F* p; F* q; union G* g; G* h; };", "struct S",
+                 "struct F* p\nF* q\nunion G* g\nG* h\n"},
         RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"},
         RowsCase{"struct S { union { int : 3; }; char c; };", "struct S", "char c\n"}));
 
@@ -461,6 +464,9 @@ TEST_F(LayoutParseFields, PlacesABitFieldAtItsWidth) {
   EXPECT_EQ(y.position.column, 35U);
   EXPECT_EQ(y.name_position.column, 31U);
   EXPECT_EQ(outer(0).bit_width, -1);
+  // A member with no width and no bound is placed at its name.
+  EXPECT_EQ(outer(0).position.column, 8U);
+  EXPECT_EQ(outer(0).size_token.length, 0U);
 }
 
 TEST_F(LayoutParseFields, PlacesAnArrayAtItsFirstBound) {

@@ -50,21 +50,25 @@ MACHINE_NAMES = [machine[0] for machine in MACHINES]
 # weaker than the type).
 KINDS = (
     (("bool",), 8, 1),
-    (("char", "signed char", "unsigned char", "char8_t", "int8_t", "std::uint8_t"), 8, 1),
+    (("char", "signed char", "unsigned char", "char8_t", "int8_t", "std::int8_t", "uint8_t",
+      "std::uint8_t"), 8, 1),
     (("wchar_t",), 16, 4),
     (("char16_t",), 16, 2),
     (("char32_t",), 32, 4),
-    (("short", "short int", "signed short", "unsigned short", "unsigned short int",
-      "std::int16_t", "uint16_t"), 16, 2),
-    (("int", "signed", "unsigned", "signed int", "unsigned int", "int32_t", "std::uint32_t"),
-     32, 4),
-    (("long", "long int", "unsigned long", "signed long", "unsigned long int"), 32, 8),
-    (("long long", "long long int", "unsigned long long", "std::int64_t", "uint64_t"), 64, 8),
+    (("short", "short int", "signed short", "signed short int", "unsigned short",
+      "unsigned short int", "int16_t", "std::int16_t", "uint16_t", "std::uint16_t"), 16, 2),
+    (("int", "signed", "unsigned", "signed int", "unsigned int", "int32_t", "std::int32_t",
+      "uint32_t", "std::uint32_t"), 32, 4),
+    (("long", "long int", "signed long", "signed long int", "unsigned long",
+      "unsigned long int"), 32, 8),
+    (("long long", "long long int", "signed long long", "signed long long int",
+      "unsigned long long", "unsigned long long int", "int64_t", "std::int64_t", "uint64_t",
+      "std::uint64_t"), 64, 8),
     (("float",), 0, 4),
     (("double",), 0, 8),
     (("long double",), 0, 16),
-    (("size_t", "std::size_t", "ptrdiff_t", "std::ptrdiff_t", "intptr_t", "std::uintptr_t"),
-     32, 8),
+    (("size_t", "std::size_t", "ptrdiff_t", "std::ptrdiff_t", "intptr_t", "std::intptr_t",
+      "uintptr_t", "std::uintptr_t"), 32, 8),
 )
 POINTER_ALIGNMENT = 8
 QUALIFIERS = ("", "", "", "", "", "const ", "volatile ", "const volatile ")
@@ -95,14 +99,16 @@ class Generator:
         return text, alignment, stars
 
     def alignas(self, alignment):
+        """alignas, now and then, at least the alignment: up to 8192, the
+        most that every compiler takes."""
         if self.random.random() < 0.12:
-            chosen = alignment << self.random.choice((0, 0, 1, 2, 3))
+            chosen = min(alignment << self.random.choice((0, 0, 1, 2, 3, 10)), 8192)
             return f"alignas({chosen}) ", chosen
         return "", alignment
 
     def bounds(self):
         if self.random.random() < 0.2:
-            return "".join(f"[{self.random.randint(1, 4)}]"
+            return "".join(f"[{self.random.choice((1, 2, 3, 4, 4, 4, 4, 16))}]"
                            for _ in range(self.random.choice((1, 1, 2))))
         return ""
 
@@ -391,16 +397,19 @@ def check_machine(machine, records, result):
         size = int(record.table["sizeof"][column])
         sizes = symbols.get(f"sizes{record.index}", b"")
         sizes = [int.from_bytes(sizes[i:i + 8], order) for i in range(8, len(sizes), 8)]
-        covered = set()
+        covered = []  # the rows' byte ranges, [start, end)
         for row, (path, bit_field, width) in enumerate(record.rows):
             cell = record.table[row][column]
             if not bit_field:
                 offset = int(cell)
-                covered.update(range(offset, offset + sizes.pop(0)))
+                covered.append((offset, offset + sizes.pop(0)))
                 continue
-            data = symbols.get(f"bits{record.index}_{row}", b"")
-            bits = [8 * i + bit for i, byte in enumerate(data) for bit in range(8)
-                    if byte >> bit & 1]
+            data = bytes(symbols.get(f"bits{record.index}_{row}", b""))
+            # Only the bytes from the first to the last that is not 0 (the
+            # object may be large, all its other bytes 0).
+            first = len(data) - len(data.lstrip(b"\0"))
+            bits = [8 * i + bit for i in range(first, len(data.rstrip(b"\0")))
+                    for bit in range(8) if data[i] >> bit & 1]
             if len(bits) != 1:
                 failures.append((record.index, f"row {row}",
                                  f"the compiler's object for it has bits {bits}"))
@@ -408,8 +417,8 @@ def check_machine(machine, records, result):
             if cell != f"@{bits[0]}":
                 failures.append((record.index, f"row {row}",
                                  f"the compiler's object has it at @{bits[0]}"))
-            covered.update(bit_field_bytes(bits[0], width, order))
-        padding = size - len([byte for byte in covered if byte < size])
+            covered.append(bit_field_bytes(bits[0], width, order))
+        padding = size - covered_bytes(covered, size)
         if record.table["padding"][column] != str(padding):
             failures.append((record.index, "padding",
                              f"recordview says {record.table['padding'][column]}, the "
@@ -418,15 +427,27 @@ def check_machine(machine, records, result):
 
 
 def bit_field_bytes(least_bit, width, order):
-    """The bytes that a bit-field of width bits spans, from its least
-    significant bit's number (bit 0 the least significant bit of byte 0)."""
+    """The bytes [start, end) that a bit-field of width bits spans, from its
+    least significant bit's number (bit 0 the least significant bit of byte
+    0)."""
     byte = least_bit // 8
     if order == "little":
-        return range(byte, (least_bit + width - 1) // 8 + 1)
+        return byte, (least_bit + width - 1) // 8 + 1
     # Allocated from the most significant bit: its least significant bit is
     # its last one, so its first is width - 1 bits before, in that order.
     last = 8 * byte + 7 - least_bit % 8
-    return range((last - width + 1) // 8, byte + 1)
+    return (last - width + 1) // 8, byte + 1
+
+
+def covered_bytes(ranges, size):
+    """How many of the record's size bytes the ranges cover together."""
+    count, end = 0, 0
+    for start, stop in sorted(ranges):
+        start, stop = max(start, end), min(stop, size)
+        if stop > start:
+            count += stop - start
+            end = stop
+    return count
 
 
 def run_recordview(recordview, record):
