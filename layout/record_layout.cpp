@@ -263,7 +263,7 @@ bool close_unit(MicrosoftUnit& unit, BitPosition& position) {
   return true;
 }
 
-// A bit-field of a struct by Microsoft's rules. Returns the alignment it
+// A bit-field of a struct by Microsoft's rules; alignment is set to what it
 // adds to the record's (1 for none).
 bool microsoft_bit_field(Work& work, std::uint16_t index, MicrosoftUnit& unit,
                          BitPosition& position, std::uint64_t& alignment) {
