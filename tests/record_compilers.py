@@ -371,15 +371,15 @@ def translation_unit(records, types, machine):
 
 
 def compile_machine(machine, records, types, directory):
-    name, command, order, word = machine
+    """The machine's compiler run on its translation unit, -S only: every
+    error reported, none of its warnings (a wide bool bit-field, say)."""
+    name, command = machine[:2]
     source = os.path.join(directory, f"{name}.cpp")
     with open(source, "w", encoding="utf-8") as file:
         file.write(translation_unit(records, types, name))
-    result = subprocess.run(command + ["-std=c++20", "-S", "-w", "-ferror-limit=0"
-                                       if "clang" in command[0] else "-fmax-errors=0",
-                                       "-o", "-", source],
-                            capture_output=True, text=True, check=False)
-    return result
+    no_limit = "-ferror-limit=0" if command[0].startswith("clang") else "-fmax-errors=0"
+    return subprocess.run(command + ["-std=c++20", "-S", "-w", no_limit, "-o", "-", source],
+                          capture_output=True, text=True, check=False)
 
 
 def check_machine(machine, records, result):
@@ -389,7 +389,7 @@ def check_machine(machine, records, result):
     failures = []
     if result.returncode != 0:
         said = re.findall(r'"(R(\d+) (sizeof|alignof|row \d+)|types ([\w *]+))"', result.stderr)
-        for message, index, cell, type_row in dict.fromkeys(said):
+        for _, index, cell, type_row in dict.fromkeys(said):
             if type_row:
                 failures.append((None, type_row, "recordview --types says otherwise than the "
                                  "compiler's static_assert"))
