@@ -194,10 +194,19 @@ class Generator:
                 alignment)
 
     def top(self, index):
+        """The record's keyword, its definition, what recordview is given
+        (the definition, now and then without its last ";", or only the
+        members of a struct), and its rows."""
         is_union = self.random.random() < 0.15
         keyword = "union" if is_union else "struct"
         body, rows, _ = self.record(0)
-        return keyword, f"{keyword} R{index} {{ {body} }};", rows
+        source = f"{keyword} R{index} {{ {body} }};"
+        form = self.random.random()
+        # Members that start with a definition would read as that
+        # definition: "union { int i; };" is an unnamed union.
+        members = not is_union and not body.startswith(("struct", "union"))
+        given = body if form < 0.2 and members else source[:-1] if form < 0.3 else source
+        return keyword, source, given, rows
 
 
 # The assembler's data directives and the bytes of each.
@@ -262,14 +271,15 @@ def data_symbols(assembly, word, order, wanted):
 
 
 def read_table(text):
-    """recordview's table: the column names, and each row's label and cells."""
+    """recordview's table: its title, the column names, and each row's label
+    and cells."""
     lines = text.rstrip("\n").split("\n")
     header = lines[0].split()
     rows = []
     for line in lines[1:]:
         fields = line.split()
         rows.append((" ".join(fields[:-len(MACHINES)]), fields[-len(MACHINES):]))
-    return header[-len(MACHINES):], rows
+    return " ".join(header[:-len(MACHINES)]), header[-len(MACHINES):], rows
 
 
 def strip_qualifiers(text):
@@ -277,10 +287,11 @@ def strip_qualifiers(text):
 
 
 class Record:
-    def __init__(self, index, keyword, source, rows):
+    def __init__(self, index, keyword, source, given, rows):
         self.index = index
         self.keyword = keyword
         self.source = source
+        self.given = given
         self.rows = rows  # (path, is bit-field, width)
         self.table = None  # {row label or sizeof/alignof/padding: [cell per machine]}
         self.labels = []
@@ -360,15 +371,15 @@ def translation_unit(records, types, machine):
 
 
 def compile_machine(machine, records, types, directory):
-    name, command, order, word = machine
+    """The machine's compiler run on its translation unit, -S only: every
+    error reported, none of its warnings (a wide bool bit-field, say)."""
+    name, command = machine[:2]
     source = os.path.join(directory, f"{name}.cpp")
     with open(source, "w", encoding="utf-8") as file:
         file.write(translation_unit(records, types, name))
-    result = subprocess.run(command + ["-std=c++20", "-S", "-w", "-ferror-limit=0"
-                                       if "clang" in command[0] else "-fmax-errors=0",
-                                       "-o", "-", source],
-                            capture_output=True, text=True, check=False)
-    return result
+    no_limit = "-ferror-limit=0" if command[0].startswith("clang") else "-fmax-errors=0"
+    return subprocess.run(command + ["-std=c++20", "-S", "-w", no_limit, "-o", "-", source],
+                          capture_output=True, text=True, check=False)
 
 
 def check_machine(machine, records, result):
@@ -378,7 +389,7 @@ def check_machine(machine, records, result):
     failures = []
     if result.returncode != 0:
         said = re.findall(r'"(R(\d+) (sizeof|alignof|row \d+)|types ([\w *]+))"', result.stderr)
-        for message, index, cell, type_row in dict.fromkeys(said):
+        for _, index, cell, type_row in dict.fromkeys(said):
             if type_row:
                 failures.append((None, type_row, "recordview --types says otherwise than the "
                                  "compiler's static_assert"))
@@ -451,13 +462,17 @@ def covered_bytes(ranges, size):
 
 
 def run_recordview(recordview, record):
-    result = subprocess.run([recordview, record.source], capture_output=True, text=True,
+    result = subprocess.run([recordview, record.given], capture_output=True, text=True,
                             check=False)
     if result.returncode != 0 or result.stderr:
         return f"recordview refused it (status {result.returncode}): {result.stderr.strip()}"
-    header, rows = read_table(result.stdout)
+    title, header, rows = read_table(result.stdout)
     if header != MACHINE_NAMES:
         return f"recordview's columns are {header}"
+    expected = "struct" if record.given != record.source and record.given[-1] != "}" else \
+        f"{record.keyword} R{record.index}"
+    if title != expected:
+        return f"recordview's title is {title!r}, not {expected!r}"
     if len(rows) != len(record.rows) + 3:
         return f"recordview wrote {len(rows) - 3} member rows, not {len(record.rows)}"
     table = {}
@@ -488,13 +503,12 @@ def main():
     generator = Generator(seed)
     records = []
     for index in range(arguments.count):
-        keyword, source, rows = generator.top(index)
-        records.append(Record(index, keyword, source, rows))
+        records.append(Record(index, *generator.top(index)))
 
     failed = False
     result = subprocess.run([arguments.recordview, "--types"], capture_output=True, text=True,
                             check=False)
-    header, types = read_table(result.stdout) if result.returncode == 0 else ([], [])
+    _, header, types = read_table(result.stdout) if result.returncode == 0 else ("", [], [])
     if header != MACHINE_NAMES:
         print(f"recordview --types: status {result.returncode}, columns {header}")
         return 1
@@ -503,7 +517,7 @@ def main():
                                  records))
     for record, refusal in zip(records, refusals):
         if refusal:
-            print(f"seed {seed}, record R{record.index}: {record.source}\n  {refusal}")
+            print(f"seed {seed}, record R{record.index}: {record.given}\n  {refusal}")
             failed = True
     if failed:
         return 1
@@ -536,7 +550,7 @@ def main():
                 label = record.labels[int(cell[4:])] if cell.startswith("row ") else cell
                 column = MACHINE_NAMES.index(machine[0])
                 shown = record.table[int(cell[4:]) if cell.startswith("row ") else cell][column]
-                print(f"seed {seed}, record R{index}: {record.source}\n"
+                print(f"seed {seed}, record R{index}: {record.given}\n"
                       f"  {machine[0]}, {label}: recordview says {shown}; {what}")
     if failed:
         print(f"replay with --seed {seed}")
