@@ -1,9 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
 #include "declaration.hpp"
+
+// What text.substr(start, length) gives, with start past the end taken as
+// the end: substr's range check throws, and a throw links the C++ runtime
+// into a program that otherwise needs the C library alone.
+constexpr std::string_view part_of(std::string_view text, std::size_t start,
+                                   std::size_t length = std::string_view::npos) {
+  const std::size_t from = std::min(start, text.size());
+  return {text.data() + from, std::min(length, text.size() - from)};
+}
 
 // The tokens of a declaration, for parse_declaration only. White space is
 // blanks, tabs, CR and LF (a CR is no line break of its own, so CR LF counts
@@ -35,7 +45,7 @@ class Tokens {
   // A UTF-8 byte order mark that an editor put first is skipped, as the
   // compilers skip it; columns count from after it.
   explicit Tokens(std::string_view source)
-      : source_(source), index_(source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0) {}
+      : source_(source), index_(part_of(source, 0, 3) == "\xEF\xBB\xBF" ? 3 : 0) {}
   Token next();
 
  private:

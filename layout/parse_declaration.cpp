@@ -84,7 +84,7 @@ std::size_t punctuator_length(std::string_view rest) {
   if (std::string_view("{};,*[]:()&<>=~#").find(rest[0]) == std::string_view::npos) {
     return 0;
   }
-  const std::string_view pair = rest.substr(0, 2);
+  const std::string_view pair = part_of(rest, 0, 2);
   return pair == "::" || pair == "&&" || pair == "[[" ? 2 : 1;
 }
 
@@ -115,12 +115,12 @@ void Tokens::advance(std::size_t count) {
 
 void Tokens::skip_space_and_comments() {
   while (index_ < source_.size()) {
-    const std::string_view rest = source_.substr(index_);
+    const std::string_view rest = part_of(source_, index_);
     if (rest[0] == ' ' || rest[0] == '\t' || rest[0] == '\r' || rest[0] == '\n') {
       advance(1);
-    } else if (rest.substr(0, 2) == "//") {
+    } else if (part_of(rest, 0, 2) == "//") {
       advance(std::min(rest.find('\n'), rest.size()));
-    } else if (rest.substr(0, 2) == "/*") {
+    } else if (part_of(rest, 0, 2) == "/*") {
       const std::size_t close = rest.find("*/", 2);
       if (close == std::string_view::npos) {
         open_comment_ = true;
@@ -141,11 +141,11 @@ Token Tokens::next() {
   token.position = position_;
   if (open_comment_) {
     token.kind = TokenKind::bad;
-    token.text = source_.substr(comment_start_, 2);
+    token.text = part_of(source_, comment_start_, 2);
     token.position = comment_position_;
     advance(source_.size() - index_);
   } else if (index_ < source_.size()) {
-    const std::string_view rest = source_.substr(index_);
+    const std::string_view rest = part_of(source_, index_);
     std::size_t length = 0;
     if (is_letter(rest[0])) {
       token.kind = TokenKind::identifier;
@@ -159,7 +159,7 @@ Token Tokens::next() {
       token.kind = TokenKind::bad;
       length = bad_length(rest);
     }
-    token.text = rest.substr(0, length);
+    token.text = part_of(rest, 0, length);
     advance(length);
   }
   token.after = position_;
@@ -244,7 +244,7 @@ bool read_suffix(std::string_view suffix, bool& is_unsigned) {
 // separators between digits, and the suffixes u, l, ll in either order.
 // Returns nullptr and the value, else why it is refused.
 const char* read_integer_literal(std::string_view text, std::uint64_t& value) {
-  const std::string_view prefix = text.substr(0, 2);
+  const std::string_view prefix = part_of(text, 0, 2);
   LiteralDigits digits;
   if (prefix == "0x" || prefix == "0X") {
     digits.base = 16;
@@ -258,7 +258,7 @@ const char* read_integer_literal(std::string_view text, std::uint64_t& value) {
   if (const char* reason = read_digits(text, digits)) {
     return reason;
   }
-  const std::string_view suffix = text.substr(digits.end);
+  const std::string_view suffix = part_of(text, digits.end);
   bool is_unsigned = false;
   if (!read_suffix(suffix, is_unsigned)) {
     return suffix.find_first_of(".+-") != std::string_view::npos
