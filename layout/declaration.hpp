@@ -30,10 +30,11 @@ struct TextSpan {
 };
 
 // Where a token begins in the source: line and column count from 1, a tab is
-// one column.
+// one column. Zero is no place yet (every default here is zero: see
+// new_member).
 struct SourcePosition {
-  std::uint32_t line = 1;
-  std::uint32_t column = 1;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
 };
 
 // A member: one declarator of a member declaration ("int a, *p;" is two).
@@ -42,10 +43,16 @@ struct SourcePosition {
 // definition with a name and no declarator ("struct In { int x; };") is a
 // record with no member of its type. An unnamed bit-field is a member with an
 // empty name and no row.
+//
+// Every default is zero, so that a Declaration in static storage is zero
+// bytes, which cost a program nothing until it writes them; a member is
+// written whole, from new_member, which holds the defaults that mean
+// something.
 struct MemberDeclaration {
-  TypeKind kind = TypeKind::integer;
-  // For kind record: the index of its definition in Declaration::records.
-  std::uint16_t record = no_record;
+  TypeKind kind{};
+  // For kind record: the index of its definition in Declaration::records;
+  // else no_record.
+  std::uint16_t record = 0;
   // The record that holds this member.
   std::uint16_t owner = 0;
   // The type as the label shows it, with one blank between words and its
@@ -65,11 +72,11 @@ struct MemberDeclaration {
   std::uint64_t alignas_value = 0;
   // The product of the array's bounds; 1 for no array. (0 never: a bound of 0
   // is refused.)
-  std::uint64_t element_count = 1;
+  std::uint64_t element_count = 0;
   bool is_array = false;
   // A bit-field's width (0 for a zero-width one); -1 for a member that is no
   // bit-field.
-  std::int32_t bit_width = -1;
+  std::int32_t bit_width = 0;
   // Where its bit-field width, else its first array bound, was written, and
   // that token's text (else its name's position, and no text); where its
   // name was written (an unnamed bit-field's ":", an anonymous union's
@@ -81,6 +88,17 @@ struct MemberDeclaration {
   TextSpan size_token;
   SourcePosition name_position;
 };
+
+// A member before its declaration is read: an int, no nested record, no
+// array, no bit-field.
+inline constexpr MemberDeclaration new_member = [] {
+  MemberDeclaration member;
+  member.kind = TypeKind::integer;
+  member.record = no_record;
+  member.element_count = 1;
+  member.bit_width = -1;
+  return member;
+}();
 
 struct RecordDeclaration {
   bool is_union = false;

@@ -54,7 +54,7 @@ class Tokens {
 
   std::string_view source_;
   std::size_t index_ = 0;
-  SourcePosition position_;
+  SourcePosition position_{1, 1};
   // Set when a "/*" is never closed: the next token is that comment.
   bool open_comment_ = false;
   std::size_t comment_start_ = 0;

@@ -1373,7 +1373,7 @@ bool Parser::write_member_type(MemberDeclaration& m, const Specifiers& s, TextSp
 }
 
 bool Parser::parse_declarator(std::uint16_t record, const Specifiers& s, TextSpan base_type) {
-  MemberDeclaration m;
+  MemberDeclaration m = new_member;
   m.owner = record;
   m.alignas_value = s.alignas_value;
   Stars stars;
@@ -1476,7 +1476,7 @@ bool Parser::add_anonymous_union(std::uint16_t record, const Specifiers& s) {
   if (empty) {
     return fail(s.type_token, "an empty anonymous union declares nothing");
   }
-  MemberDeclaration m;
+  MemberDeclaration m = new_member;
   m.kind = TypeKind::record;
   m.record = s.record;
   m.owner = record;

@@ -20,9 +20,11 @@ struct MemberPlacement {
   std::uint64_t least_bit = 0;
 };
 
+// Zero until laid out, so that layouts in static storage cost nothing until
+// written.
 struct RecordSize {
   std::uint64_t size = 0;
-  std::uint64_t alignment = 1;
+  std::uint64_t alignment = 0;
 };
 
 // Every record of one declaration laid out on one machine.

@@ -51,6 +51,7 @@ void add_record(Declaration& declaration, std::uint16_t index, bool is_union,
   record.count = static_cast<std::uint16_t>(members.size());
   for (const MemberSpec& spec : members) {
     MemberDeclaration& member = declaration.members[declaration.member_count];
+    member = new_member;
     member.kind = spec.kind;
     member.record = spec.record;
     member.owner = index;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -43,20 +42,11 @@ struct Views {
   Layouts layouts;
 };
 
-// Their storage stays zero bytes until the program constructs them where it
-// needs them: their types' member initializers would otherwise make the
-// compiler write every byte of them into the executable's data, which the
-// WebAssembly engine copies in at start and a system maps in whole pages.
-union ViewsStorage {
-  constexpr ViewsStorage() noexcept : unused() {}
-  char unused;
-  Views views;
-};
-
-ViewsStorage declared_storage;
-ViewsStorage reordered_storage;
-
-Views& fresh_views(ViewsStorage& storage) { return *::new (&storage.views) Views(); }
+// In static storage, all zero bytes (as every default of their types is):
+// nothing is written into the executable's data for them, or copied in at
+// start, and the system maps only the pages that are used.
+Views declared_views;
+Views reordered_views;
 
 // The ten names, "x86-64, i386, ... windows or wasm32", for the error of an
 // unknown one.
@@ -160,7 +150,7 @@ void write_view(const Views& views, const std::optional<Machine>& target) {
 
 void write_reordered(const Views& declared, const std::optional<Machine>& target) {
   write_char('\n');
-  Views& reordered = fresh_views(reordered_storage);
+  Views& reordered = reordered_views;
   if (!reorder_members(declared.declaration, declared.layouts, reordered.declaration,
                        reordered.layouts)) {
     write_formatted(
@@ -239,7 +229,7 @@ int main(int argc, char** argv) {
   if (!source) {
     return EXIT_FAILURE;
   }
-  Views& declared = fresh_views(declared_storage);
+  Views& declared = declared_views;
   if (!read_declaration(*source, declared)) {
     return EXIT_FAILURE;
   }
