@@ -32,7 +32,10 @@ struct Token {
 
 class Tokens {
  public:
-  explicit Tokens(std::string_view source) : source_(source) {}
+  // A UTF-8 byte order mark that an editor put first is skipped, as the
+  // compilers skip it; columns count from after it.
+  explicit Tokens(std::string_view source)
+      : source_(source), index_(source.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0) {}
   Token next();
 
  private:

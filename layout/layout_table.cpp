@@ -234,14 +234,25 @@ constexpr std::string_view size_heading = "size";
 constexpr std::string_view padding_label = "(padding)";
 constexpr std::string_view end_padding_label = "(padding at the end)";
 
+// The widths of the detail lines' offset and size columns.
+struct DetailWidths {
+  std::size_t offset = offset_heading.size();
+  std::size_t size = size_heading.size();
+};
+
+struct DetailLine {
+  std::string_view offset;
+  std::string_view size;
+  std::string_view label;
+};
+
 // One detail line: its offset and size right-aligned under their headings,
 // two blanks apart, then its label.
-void put_detail_line(TextOutput& output, std::string_view offset, std::string_view size,
-                     std::string_view label, std::size_t offset_width, std::size_t size_width) {
-  put_right(output, offset, offset_width);
-  put_right(output, size, size_width + 2);
+void put_detail_line(TextOutput& output, const DetailLine& line, const DetailWidths& widths) {
+  put_right(output, line.offset, widths.offset);
+  put_right(output, line.size, widths.size + 2);
   put_blanks(output, 2);
-  put(output, label);
+  put(output, line.label);
   put(output, '\n');
 }
 
@@ -253,16 +264,15 @@ void write_machine_detail(const Declaration& declaration, const Rows& rows,
   find_holes(declaration, layout, rows, holes);
   const RecordSize record = layout.records[0];
 
-  std::size_t offset_width = offset_heading.size();
-  std::size_t size_width = size_heading.size();
+  DetailWidths widths;
   for (std::size_t r = 0; r < rows.count; ++r) {
     const Cell cell = row_cell(declaration, layout, rows.rows[r]);
-    offset_width = std::max(offset_width, number_text(cell.offset).length);
-    size_width = std::max(size_width, size_text(cell).length);
+    widths.offset = std::max(widths.offset, number_text(cell.offset).length);
+    widths.size = std::max(widths.size, size_text(cell).length);
   }
   for (std::size_t h = 0; h < holes.count; ++h) {
-    offset_width = std::max(offset_width, number_text(holes.holes[h].offset).length);
-    size_width = std::max(size_width, number_text(holes.holes[h].size).length);
+    widths.offset = std::max(widths.offset, number_text(holes.holes[h].offset).length);
+    widths.size = std::max(widths.size, number_text(holes.holes[h].size).length);
   }
 
   TextOutput output{.writer = writer};
@@ -276,25 +286,30 @@ void write_machine_detail(const Declaration& declaration, const Rows& rows,
   put(output, ", padding ");
   put_number(output, holes.padding);
   put(output, '\n');
-  put_detail_line(output, offset_heading, size_heading, "member", offset_width, size_width);
+  put_detail_line(output, {offset_heading, size_heading, "member"}, widths);
 
   // The holes go between the rows by offset; a union's rows all start at 0,
   // so its holes follow them.
   std::size_t next_hole = 0;
-  const auto put_holes_before = [&](std::uint64_t offset) {
-    while (next_hole < holes.count && holes.holes[next_hole].offset < offset) {
+  const auto put_holes_before = [&](std::uint64_t end) {
+    while (next_hole < holes.count && holes.holes[next_hole].offset < end) {
       const Hole& hole = holes.holes[next_hole];
-      put_detail_line(output, number_text(hole.offset).view(), number_text(hole.size).view(),
-                      hole.offset + hole.size == record.size ? end_padding_label : padding_label,
-                      offset_width, size_width);
+      const NumberText offset = number_text(hole.offset);
+      const NumberText size = number_text(hole.size);
+      put_detail_line(output,
+                      {offset.view(), size.view(),
+                       hole.offset + hole.size == record.size ? end_padding_label : padding_label},
+                      widths);
       ++next_hole;
     }
   };
   for (std::size_t r = 0; r < rows.count; ++r) {
     const Cell cell = row_cell(declaration, layout, rows.rows[r]);
     put_holes_before(cell.offset);
-    put_detail_line(output, number_text(cell.offset).view(), size_text(cell).view(),
-                    label_of(declaration, rows.rows[r]), offset_width, size_width);
+    const NumberText offset = number_text(cell.offset);
+    const SizeText size = size_text(cell);
+    put_detail_line(output, {offset.view(), size.view(), label_of(declaration, rows.rows[r])},
+                    widths);
   }
   put_holes_before(UINT64_MAX);
   flush(output);

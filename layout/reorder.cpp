@@ -110,12 +110,22 @@ void set_order(const Declaration& declared, const Units& units,
   }
 }
 
+using Sizes = std::array<std::uint64_t, machine_count>;
+
+Sizes sizes_of(const Layouts& layouts) {
+  Sizes sizes{};
+  for (std::size_t m = 0; m < machine_count; ++m) {
+    sizes[m] = layouts[m].records[0].size;
+  }
+  return sizes;
+}
+
 // The bytes that the candidate saves over the ten machines together, or
 // nothing where it is larger on any. A sum past 2^64 stops there.
-bool saving(const Layouts& declared, const Layouts& candidate, std::uint64_t& saved) {
+bool saving(const Sizes& declared, const Layouts& candidate, std::uint64_t& saved) {
   saved = 0;
   for (std::size_t m = 0; m < machine_count; ++m) {
-    const std::uint64_t before = declared[m].records[0].size;
+    const std::uint64_t before = declared[m];
     const std::uint64_t after = candidate[m].records[0].size;
     if (after > before) {
       return false;
@@ -135,6 +145,7 @@ bool reorder_members(const Declaration& declared, const Layouts& declared_layout
   static std::array<std::uint16_t, max_members> best;
   list_units(declared, units);
   reordered = declared;
+  const Sizes declared_sizes = sizes_of(declared_layouts);
 
   // The declared order saves nothing: a candidate must save a byte to be
   // taken, and of equals the first is, the largest alignments' order, then
@@ -148,7 +159,7 @@ bool reorder_members(const Declaration& declared, const Layouts& declared_layout
     set_order(declared, units, sorted, reordered);
     std::uint64_t saved = 0;
     if (!lay_out(reordered, reordered_layouts) &&
-        saving(declared_layouts, reordered_layouts, saved) && saved > best_saving) {
+        saving(declared_sizes, reordered_layouts, saved) && saved > best_saving) {
       best_saving = saved;
       best = sorted;
       found = true;

@@ -1,5 +1,6 @@
 // The table's rows and their labels, from a parsed declaration.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -48,37 +49,31 @@ void list_rows(const Declaration& declaration, Rows& rows) {
 
 namespace {
 
-struct Writer {
-  char* out;
-  std::size_t capacity;
-  std::size_t length = 0;
-
-  void add(std::string_view text) {
-    if (length < capacity) {
-      const std::size_t room = capacity - length;
-      std::memcpy(out + length, text.data(), text.size() < room ? text.size() : room);
-    }
-    length += text.size();
+// Writes what fits of text at out[length] and counts all of it.
+void add(char* out, std::size_t capacity, std::size_t& length, std::string_view text) {
+  if (length < capacity) {
+    std::memcpy(out + length, text.data(), std::min(text.size(), capacity - length));
   }
-};
+  length += text.size();
+}
 
 }  // namespace
 
 std::size_t row_label(const Declaration& declaration, const Row& row, char* out,
                       std::size_t capacity) {
-  Writer writer{out, capacity};
+  std::size_t length = 0;
   const MemberDeclaration& member = declaration.members[row.member];
-  writer.add(text_of(declaration, member.type));
-  writer.add(" ");
+  add(out, capacity, length, text_of(declaration, member.type));
+  add(out, capacity, length, " ");
   // An anonymous union's name is empty: its members' labels leave it out.
   for (std::size_t i = 0; i < row.depth; ++i) {
     const std::string_view name = text_of(declaration, declaration.members[row.path[i]].name);
     if (!name.empty()) {
-      writer.add(name);
-      writer.add(".");
+      add(out, capacity, length, name);
+      add(out, capacity, length, ".");
     }
   }
-  writer.add(text_of(declaration, member.name));
-  writer.add(text_of(declaration, member.suffix));
-  return writer.length;
+  add(out, capacity, length, text_of(declaration, member.name));
+  add(out, capacity, length, text_of(declaration, member.suffix));
+  return length;
 }

@@ -38,6 +38,28 @@ std::string describe(const std::optional<DeclarationError>& error) {
          "': " + error->reason.data();
 }
 
+// A source on one line, as CTest names the case: "\n" for a line break,
+// \xNN for a byte outside printable ASCII.
+void print_source(std::string_view source, std::ostream* os) {
+  *os << '"';
+  for (const char c : source) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      *os << "\\n";
+    } else if (c == '\r') {
+      *os << "\\r";
+    } else if (c == '\t') {
+      *os << "\\t";
+    } else if (byte < 0x20U || byte >= 0x7FU) {
+      constexpr std::string_view digits = "0123456789ABCDEF";
+      *os << "\\x" << digits[byte >> 4U] << digits[byte & 0xFU];
+    } else {
+      *os << c;
+    }
+  }
+  *os << '"';
+}
+
 struct RowsCase {
   std::string_view source;
   std::string_view title;
@@ -45,7 +67,7 @@ struct RowsCase {
   std::string_view labels;
 };
 
-void PrintTo(const RowsCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const RowsCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseRows : public testing::TestWithParam<RowsCase> {};
 
@@ -103,7 +125,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "int v\nstruct List* next\nList* prev\n"},
         RowsCase{"struct S { struct F; F* f; struct F { int x; } g; };", "struct S",
                  "F* f\nint g.x\n"},
-        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"}));
+        // A pointer's struct named first there is declared by that use.
+        RowsCase{"struct S { struct F* p; F* q; union G* g; G* h; };", "struct S",
+                 "struct F* p\nF* q\nunion G* g\nG* h\n"},
+        RowsCase{"union U { struct In { int x; } a; int b; };", "union U", "int a.x\nint b\n"},
+        RowsCase{"struct S { union { int : 3; }; char c; };", "struct S", "char c\n"}));
 
 // White space, comments and a CR before each LF, as pasted code has them.
 INSTANTIATE_TEST_SUITE_P(
@@ -111,14 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RowsCase{"// a record\r\nstruct\tP /* named */ {\r\n  long  unsigned\n  int x ;"
                              "  // x\r\n  char\tc[ 2 ] ;\n}",
                              "struct P", "long unsigned int x\nchar c[2]\n"},
-                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"}));
+                    RowsCase{"int\nx\n:\n3\n;", "struct", "int x : 3\n"},
+                    RowsCase{"\xEF\xBB\xBFunion U { char c; };", "union U", "char c\n"}));
 
 struct TypeCase {
   std::string_view source;
   TypeKind kind;
 };
 
-void PrintTo(const TypeCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const TypeCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseType : public testing::TestWithParam<TypeCase> {};
 
@@ -180,7 +207,7 @@ struct ErrorCase {
   std::string_view reason;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << std::string(c.source); }
+void PrintTo(const ErrorCase& c, std::ostream* os) { print_source(c.source, os); }
 
 class LayoutParseRefusal : public testing::TestWithParam<ErrorCase> {};
 
@@ -287,9 +314,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "or only its members"},
         ErrorCase{"", 1, 1, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
+        ErrorCase{";;", 1, 3, "",
+                  "nothing to lay out: give a struct or union definition, or its members"},
+        ErrorCase{"struct S;", 1, 10, "",
+                  "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{" /* a comment\n */ ", 2, 5, "",
                   "nothing to lay out: give a struct or union definition, or its members"},
         ErrorCase{"int x; /* open", 1, 8, "/*", "a comment that is never closed"},
+        ErrorCase{"\xEF\xBB\xBFlong char c;", 1, 6, "char", "char is neither short nor long"},
+        ErrorCase{"int x;\xEF\xBB\xBF", 1, 7, "\xEF\xBB\xBF",
+                  "not a character of a C++ declaration"},
+        // CR LF is one line break; a tab is one column.
+        ErrorCase{"int x; /* a\r\n */\r\n\tlong char c;", 3, 7, "char",
+                  "char is neither short nor long"},
         ErrorCase{"int x;\n\tdouble \xC3\xA9;", 2, 9, "\xC3\xA9",
                   "not a character of a C++ declaration"},
         ErrorCase{"int int;", 1, 5, "int", second_type},
@@ -306,6 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                   only_members},
         ErrorCase{"struct S { union { union { int x; }; int y; }; };", 1, 20, "union",
                   only_members},
+        ErrorCase{"struct S { union {}; };", 1, 12, "union",
+                  "an empty anonymous union declares nothing"},
         ErrorCase{"struct S { int x; union { int x; }; };", 1, 31, "x",
                   "a member of this name is declared already"},
         ErrorCase{"struct S { S s; };", 1, 14, "s",
@@ -367,76 +406,104 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"int x alignas(8);", 1, 7, "alignas",
                   "alignas is read only before a member's type: alignas(8) int x;"}));
 
-TEST(LayoutParse, FillsEveryField) {
-  const std::string_view source =
-      "struct S {\n"
-      "  char c;\n"
-      "  struct In { int x; unsigned y : 3; } in, pair[2][3];\n"
-      "  union { int i; float f; };\n"
-      "  long : 0; alignas(16) long *p;\n"
-      "};";
-  ASSERT_FALSE(parse_declaration(source, declaration));
+// One declaration with every kind of member, read once for the tests below.
+class LayoutParseFields : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string_view source =
+        "struct S {\n"
+        "  char c;\n"
+        "  struct In { int x; unsigned y : 3; } in, pair[2][3];\n"
+        "  union { int i; float f; };\n"
+        "  long : 0; alignas(16) long *p;\n"
+        "};";
+    ASSERT_FALSE(parse_declaration(source, declaration));
+    ASSERT_EQ(declaration.record_count, 3U);
+    ASSERT_EQ(declaration.member_count, 10U);
+  }
+
+  // The outer record's members, in declaration order.
+  static const MemberDeclaration& outer(std::size_t i) {
+    return declaration.members[declaration.member_order[declaration.records[0].first + i]];
+  }
+
+  // A record's members' names, each followed by a comma.
+  static std::string names(std::size_t record) {
+    std::string all;
+    const RecordDeclaration& r = declaration.records[record];
+    for (std::size_t i = r.first; i < r.first + r.count; ++i) {
+      const MemberDeclaration& m = declaration.members[declaration.member_order[i]];
+      EXPECT_EQ(m.owner, record);
+      all += std::string(text_of(declaration, m.name)) + ",";
+    }
+    return all;
+  }
+};
+
+TEST_F(LayoutParseFields, GivesEachRecordItsSliceInDeclarationOrder) {
   const Declaration& d = declaration;
-  ASSERT_EQ(d.record_count, 3U);
-  ASSERT_EQ(d.member_count, 10U);
   EXPECT_FALSE(d.records[0].is_union);
   EXPECT_EQ(text_of(d, d.records[1].title), "struct In");
   EXPECT_TRUE(d.records[2].is_union);
   EXPECT_EQ(text_of(d, d.records[2].title), "union");
-  // Each record's members, in declaration order.
-  const auto names = [&](std::size_t record) {
-    std::string all;
-    const RecordDeclaration& r = d.records[record];
-    for (std::size_t i = r.first; i < r.first + r.count; ++i) {
-      const MemberDeclaration& m = d.members[d.member_order[i]];
-      EXPECT_EQ(m.owner, record);
-      all += std::string(text_of(d, m.name)) + ",";
-    }
-    return all;
-  };
   EXPECT_EQ(names(0), "c,in,pair,,,p,");
   EXPECT_EQ(names(1), "x,y,");
   EXPECT_EQ(names(2), "i,f,");
+  EXPECT_EQ(labels(d),
+            "char c\nint in.x\nunsigned in.y : 3\nstruct In pair[2][3]\nint i\nfloat f\n"
+            "long* p\n");
+}
 
-  const MemberDeclaration& y = d.members[d.member_order[d.records[1].first + 1]];
+TEST_F(LayoutParseFields, PlacesABitFieldAtItsWidth) {
+  const MemberDeclaration& y =
+      declaration.members[declaration.member_order[declaration.records[1].first + 1]];
   EXPECT_EQ(y.bit_width, 3);
   EXPECT_EQ(y.kind, TypeKind::integer);
-  EXPECT_EQ(text_of(d, y.size_token), "3");
+  EXPECT_EQ(text_of(declaration, y.size_token), "3");
   EXPECT_EQ(y.position.line, 3U);
   EXPECT_EQ(y.position.column, 35U);
   EXPECT_EQ(y.name_position.column, 31U);
+  EXPECT_EQ(outer(0).bit_width, -1);
+  // A member with no width and no bound is placed at its name.
+  EXPECT_EQ(outer(0).position.column, 8U);
+  EXPECT_EQ(outer(0).size_token.length, 0U);
+}
 
-  const std::uint16_t* outer = &d.member_order[d.records[0].first];
-  const MemberDeclaration& pair = d.members[outer[2]];
+TEST_F(LayoutParseFields, PlacesAnArrayAtItsFirstBound) {
+  const MemberDeclaration& pair = outer(2);
   EXPECT_EQ(pair.kind, TypeKind::record);
   EXPECT_EQ(pair.record, 1U);
   EXPECT_TRUE(pair.is_array);
   EXPECT_EQ(pair.element_count, 6U);
   EXPECT_EQ(pair.bit_width, -1);
-  EXPECT_EQ(text_of(d, pair.size_token), "2");
+  EXPECT_EQ(text_of(declaration, pair.size_token), "2");
   EXPECT_EQ(pair.position.column, 49U);
   EXPECT_EQ(pair.name_position.column, 44U);
+  EXPECT_FALSE(outer(1).is_array);
+  EXPECT_EQ(outer(1).element_count, 1U);
+}
 
-  const MemberDeclaration& anonymous = d.members[outer[3]];
+TEST_F(LayoutParseFields, GivesAnonymousMembersNoName) {
+  const MemberDeclaration& anonymous = outer(3);
   EXPECT_EQ(anonymous.kind, TypeKind::record);
   EXPECT_EQ(anonymous.record, 2U);
   EXPECT_EQ(anonymous.name.length, 0U);
   EXPECT_EQ(anonymous.name_position.line, 4U);
   EXPECT_EQ(anonymous.name_position.column, 3U);
-
-  const MemberDeclaration& zero = d.members[outer[4]];
+  const MemberDeclaration& zero = outer(4);
   EXPECT_EQ(zero.kind, TypeKind::long_integer);
   EXPECT_EQ(zero.bit_width, 0);
   EXPECT_EQ(zero.name.length, 0U);
   EXPECT_EQ(zero.name_position.column, 8U);
   EXPECT_EQ(zero.alignas_value, 0U);
-  const MemberDeclaration& p = d.members[outer[5]];
+}
+
+TEST_F(LayoutParseFields, KeepsAlignasAndThePointersType) {
+  const MemberDeclaration& p = outer(5);
   EXPECT_EQ(p.kind, TypeKind::pointer);
   EXPECT_EQ(p.alignas_value, 16U);
-  EXPECT_EQ(text_of(d, p.type), "long*");
-  EXPECT_EQ(labels(d),
-            "char c\nint in.x\nunsigned in.y : 3\nstruct In pair[2][3]\nint i\nfloat f\n"
-            "long* p\n");
+  EXPECT_EQ(text_of(declaration, p.type), "long*");
+  EXPECT_EQ(outer(0).alignas_value, 0U);
 }
 
 TEST(LayoutParse, TakesTheStrongestAlignas) {
@@ -459,10 +526,9 @@ std::string column_of(std::string_view source, std::string_view text) {
   return "line 1, column " + std::to_string(source.find(text) + 1);
 }
 
-// A source of count copies of text, numbered where it holds '#'.
-std::string repeated(std::string_view before, std::string_view text, std::size_t count,
-                     std::string_view after) {
-  std::string all(before);
+// count copies of text, numbered where it holds '#'.
+std::string repeated(std::string_view text, std::size_t count) {
+  std::string all;
   for (std::size_t i = 0; i < count; ++i) {
     for (const char c : text) {
       if (c == '#') {
@@ -472,30 +538,41 @@ std::string repeated(std::string_view before, std::string_view text, std::size_t
       }
     }
   }
-  all += after;
   return all;
 }
 
+TEST(LayoutParse, WritesEveryStarOfADeepPointer) {
+  ASSERT_FALSE(parse_declaration("int " + repeated("* const volatile ", 40) + "p;", declaration));
+  const MemberDeclaration& p = declaration.members[0];
+  EXPECT_EQ(p.kind, TypeKind::pointer);
+  std::string type = "int";
+  for (int i = 0; i < 40; ++i) {
+    type += "* const volatile";
+  }
+  EXPECT_EQ(text_of(declaration, p.type), type);
+}
+
 TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {
-  EXPECT_FALSE(parse_declaration(repeated("", "int m#;", max_members, ""), declaration));
-  std::string source = repeated("", "int m#;", max_members + 1, "");
+  EXPECT_FALSE(parse_declaration(repeated("int m#;", max_members), declaration));
+  std::string source = repeated("int m#;", max_members + 1);
   std::optional<DeclarationError> error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error), column_of(source, "m256") +
                                  ": 'm256': more than 256 members, the most recordview reads");
 
   // The outer record and 63 nested ones.
   EXPECT_FALSE(parse_declaration(
-      repeated("struct S {", "struct { char c; } s#;", max_records - 1, "};"), declaration));
-  source = repeated("struct S {", "struct { char c; } s#;", max_records, "};");
+      std::string("struct S {") + repeated("struct { char c; } s#;", max_records - 1) + "};",
+      declaration));
+  source = std::string("struct S {") + repeated("struct { char c; } s#;", max_records) + "};";
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error),
             column_of(source, "{ char c; } s63") +
                 ": '{': more than 64 struct and union definitions, the most recordview reads");
 
-  EXPECT_FALSE(parse_declaration(repeated("", "struct {", max_nesting - 1, "int x;") +
-                                     repeated("", "} s#;", max_nesting - 1, ""),
-                                 declaration));
-  source = repeated("", "struct {", max_nesting, "int x;") + repeated("", "} s#;", max_nesting, "");
+  EXPECT_FALSE(parse_declaration(
+      repeated("struct {", max_nesting - 1) + "int x;" + repeated("} s#;", max_nesting - 1),
+      declaration));
+  source = repeated("struct {", max_nesting) + "int x;" + repeated("} s#;", max_nesting);
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error), column_of(source, "{int x;") +
                                  ": '{': records nested more than 16 deep, the most recordview "
@@ -503,18 +580,18 @@ TEST(LayoutParseCapacity, TakesTheMostAndRefusesOneMore) {
 
   // 2 to the 9th rows from 18 members: a record is a row for each member
   // of its type.
-  source = repeated("", "struct {", 8, "int x, y;") + repeated("", "} a#, b#;", 8, "");
+  source = repeated("struct {", 8) + "int x, y;" + repeated("} a#, b#;", 8);
   error = parse_declaration(source, declaration);
   EXPECT_EQ(describe(error),
             column_of(source, "b7") + ": 'b7': more than 256 rows, the most recordview writes");
-  EXPECT_FALSE(parse_declaration(
-      repeated("", "struct {", 7, "int x, y;") + repeated("", "} a#, b#;", 7, ""), declaration));
+  EXPECT_FALSE(parse_declaration(repeated("struct {", 7) + "int x, y;" + repeated("} a#, b#;", 7),
+                                 declaration));
   EXPECT_EQ(declaration.member_count, 16U);
 
   // Members "int nnn...n0" to "int nnn...n80": 80 of their texts, 202 and
   // 203 characters long, fit in the text, the 81st does not.
   const std::string name(199, 'n');
-  source = repeated("", "int " + name + "#;", 90, "");
+  source = repeated("int " + name + "#;", 90);
   error = parse_declaration(source, declaration);
   // A long token is cut to fit.
   EXPECT_EQ(describe(error), column_of(source, name + "80;") + ": '" + name.substr(0, 60) +

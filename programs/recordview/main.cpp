@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -22,12 +23,14 @@ enum : std::size_t { reorder_option, target_option, types_option };
 
 constexpr std::array<ProgramOption, 3> recordview_options = {{
     {"reorder", nullptr,
-     "then the members in an order that is nowhere larger and smaller\n"
-     "                 where it can be, as a declaration, and its table\n"},
-    {"target", "NAME", "show the layout on machine NAME alone, a line for each member and hole\n"},
+     "after the table, an order of the members that is nowhere\n"
+     "                 larger and smaller where it can be, and its table\n"},
+    {"target", "NAME",
+     "show machine NAME's layout alone: a line for each member\n"
+     "                 and each hole, with its offset and size\n"},
     {"types", nullptr,
-     "show the fundamental types' sizes and alignments, plain char's\n"
-     "                 signedness and the data model in place of a record\n"},
+     "show the fundamental types' sizes and alignments, plain\n"
+     "                 char's signedness and the data model, not a record\n"},
 }};
 
 constexpr std::string_view demonstration = "struct Padded { char c; double d; short s; };";
@@ -40,8 +43,20 @@ struct Views {
   Layouts layouts;
 };
 
-Views declared;
-Views reordered;
+// Their storage stays zero bytes until the program constructs them where it
+// needs them: their types' member initializers would otherwise make the
+// compiler write every byte of them into the executable's data, which the
+// WebAssembly engine copies in at start and a system maps in whole pages.
+union ViewsStorage {
+  constexpr ViewsStorage() noexcept : unused() {}
+  char unused;
+  Views views;
+};
+
+ViewsStorage declared_storage;
+ViewsStorage reordered_storage;
+
+Views& fresh_views(ViewsStorage& storage) { return *::new (&storage.views) Views(); }
 
 // The ten names, "x86-64, i386, ... windows or wasm32", for the error of an
 // unknown one.
@@ -143,8 +158,9 @@ void write_view(const Views& views, const std::optional<Machine>& target) {
   }
 }
 
-void write_reordered(const std::optional<Machine>& target) {
+void write_reordered(const Views& declared, const std::optional<Machine>& target) {
   write_char('\n');
+  Views& reordered = fresh_views(reordered_storage);
   if (!reorder_members(declared.declaration, declared.layouts, reordered.declaration,
                        reordered.layouts)) {
     write_formatted(
@@ -163,31 +179,23 @@ int main(int argc, char** argv) {
       .name = "recordview",
       .synopsis = "[OPTION]... [DECLARATION]",
       .description =
-          "Show a C++ struct's or union's layout on ten machines side by side, as each\n"
-          "one's compiler lays it out: every member's offset, then sizeof, alignof and\n"
-          "the bytes of padding. The machines are x86-64, i386, arm64, armhf, ppc64el,\n"
-          "s390x, riscv64, mips64el (n64), windows (mingw-w64's g++, which follows\n"
-          "Microsoft's bit-field rules) and wasm32 (clang++ for WASI).\n",
+          "Show a C++ struct's or union's layout on ten machines side by side, as their\n"
+          "compilers lay it out: each member's offset (a bit-field's least significant\n"
+          "bit, @N, counting from bit 0 of byte 0), then sizeof, alignof and padding.\n"
+          "The machines: x86-64, i386, arm64, armhf, ppc64el, s390x, riscv64, mips64el\n"
+          "(n64), windows (mingw-w64, Microsoft's bit-field rules) and wasm32.\n",
       .details =
-          "DECLARATION is one definition, 'struct Name { char c; double d; };' (the last\n"
-          "';' may be left out), or only its members, 'char c; double d;', an unnamed\n"
-          "struct; - reads it from standard input, where it may span lines. With none,\n"
-          "the table is that of struct Padded { char c; double d; short s; };, 16 bytes\n"
-          "on i386, whose records align a double to 4, and 24 on the others.\n"
+          "DECLARATION is one definition, 'struct Name { char c; double d; };', or only\n"
+          "its members, 'char c; double d;'; - reads it from standard input. With none:\n"
+          "struct Padded { char c; double d; short s; };, 16 bytes on i386, which aligns\n"
+          "a double in a record to 4, and 24 on the others.\n"
           "\n"
-          "A member is a fundamental type (int8_t to uint64_t and size_t with or without\n"
-          "std:: too), a pointer, an array, a nested struct or union with a name, or a\n"
-          "bit-field; alignas(N) and const or volatile may stand before it. A nested\n"
-          "record's members are rows of their own, in.x. A bit-field's cell is @N, its\n"
-          "least significant bit, counted from bit 0 of byte 0 in address order.\n"
-          "\n"
-          "--target=NAME writes the layout on that machine alone: its sizeof, alignof\n"
-          "and padding, then the offset and size of each member and hole (a bit-field's\n"
-          "bits and @N). --reorder sorts the members by their alignments, the largest\n"
-          "first, on each machine and on all ten, a run of bit-fields as one, and writes\n"
-          "the order that saves the most bytes and is nowhere larger, then its table (or\n"
-          "with --target its lines). --types takes no DECLARATION, --target or\n"
-          "--reorder.\n"
+          "The lines of --target give each member's and each hole's offset and size,\n"
+          "in address order; a bit-field's size is its bits and first bit, 3 bits @4.\n"
+          "--reorder writes the order that saves the most bytes over the ten machines\n"
+          "and is larger on none, of the members sorted by alignment, largest first;\n"
+          "with --target, both layouts are that machine's lines. --types takes no\n"
+          "DECLARATION, --target or --reorder.\n"
           "\n"
           "Examples:\n"
           "  recordview 'struct S { char c; long long l; short s; };'\n"
@@ -228,12 +236,16 @@ int main(int argc, char** argv) {
   if (!operands.empty()) {
     source = std::strcmp(operands[0], "-") == 0 ? read_input() : std::string_view(operands[0]);
   }
-  if (!source || !read_declaration(*source, declared)) {
+  if (!source) {
+    return EXIT_FAILURE;
+  }
+  Views& declared = fresh_views(declared_storage);
+  if (!read_declaration(*source, declared)) {
     return EXIT_FAILURE;
   }
   write_view(declared, target);
   if (given[reorder_option] != nullptr) {
-    write_reordered(target);
+    write_reordered(declared, target);
   }
   return finish_output("recordview");
 }

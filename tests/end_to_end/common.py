@@ -44,11 +44,12 @@ C_LIBRARY = os.environ.get("TARGET_C_LIBRARY", "glibc")
 POINTER_BITS = int(os.environ.get("TARGET_POINTER_BITS", struct.calcsize("P") * 8))
 EXECUTABLE_SUFFIX = os.environ.get("TARGET_EXECUTABLE_SUFFIX", "")
 
-PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview")
+PROGRAMS = ("showbits", "bitops", "bitshift", "cardaccess", "deckdeal", "unionview",
+            "recordview")
 BIT_PROGRAMS = ("showbits", "bitops", "bitshift")
 CARD_AND_UNION_PROGRAMS = ("cardaccess", "deckdeal", "unionview")
 NO_OPERAND_PROGRAMS = ("cardaccess", "deckdeal")
-GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview")
+GOLDEN_PROGRAMS = ("bitops", "bitshift", "cardaccess", "unionview", "recordview")
 PROMPT = b"Enter an unsigned integer: "
 
 # Cases that need a POSIX feature say so when it is missing.
