@@ -216,16 +216,22 @@ Failure bit_field_failure(const Work& work, const MemberDeclaration& member) {
   return Failure::none;
 }
 
+// What a member adds to its record: the alignment it asks for (1 for none)
+// and the bytes it takes.
+struct MemberExtent {
+  std::uint64_t alignment = 1;
+  std::uint64_t size = 0;
+};
+
 // A member that is no bit-field: its alignment in the record, raised by
 // alignas, and its bytes, all its elements.
-bool ordinary_member(Work& work, std::uint16_t index, std::size_t depth, std::uint64_t& alignment,
-                     std::uint64_t& size) {
+bool ordinary_member(Work& work, std::uint16_t index, MemberExtent& extent, std::size_t depth) {
   const MemberDeclaration& member = work.declaration.members[index];
   ElementLayout element;
   if (!element_layout(work, member, depth, element)) {
     return false;
   }
-  alignment = element.member_alignment;
+  extent.alignment = element.member_alignment;
   if (member.alignas_value != 0) {
     if (member.alignas_value < element.type_alignment) {
       return fail(work, Failure::alignas_too_weak, index);
@@ -233,9 +239,10 @@ bool ordinary_member(Work& work, std::uint16_t index, std::size_t depth, std::ui
     if (member.alignas_value > largest_alignment(work.machine)) {
       return fail(work, Failure::alignas_too_strong, index);
     }
-    alignment = std::max(alignment, member.alignas_value);
+    extent.alignment = std::max(extent.alignment, member.alignas_value);
   }
-  if (!multiply(element.size, member.element_count, size) || size > work.largest_object) {
+  if (!multiply(element.size, member.element_count, extent.size) ||
+      extent.size > work.largest_object) {
     return fail(work, member.is_array ? Failure::array_too_large : Failure::record_too_large,
                 index);
   }
@@ -345,19 +352,17 @@ bool generic_bit_field(Work& work, std::uint16_t index, BitPosition& position,
 
 // A bit-field of a union: at bit 0. It spans the bytes its width needs, or
 // by Microsoft's rules its whole unit.
-bool union_bit_field(Work& work, std::uint16_t index, std::uint64_t& alignment,
-                     std::uint64_t& size) {
+bool union_bit_field(Work& work, std::uint16_t index, MemberExtent& extent) {
   const MemberDeclaration& member = work.declaration.members[index];
   MemberPlacement& placement = work.layout.members[index];
   const TypeLayout type = type_layout(work.machine, member.kind);
   const auto width = static_cast<std::uint32_t>(member.bit_width);
   placement = {0, 0, 0};
-  alignment = 1;
-  size = 0;
+  extent = {1, 0};
   if (width == 0) {
     // Microsoft's rules ignore it there; the ARM ABIs take its alignment.
     if (!work.rules.microsoft_bit_fields && work.rules.unnamed_bit_fields_align) {
-      alignment = type.member_alignment;
+      extent.alignment = type.member_alignment;
     }
     return true;
   }
@@ -365,13 +370,82 @@ bool union_bit_field(Work& work, std::uint16_t index, std::uint64_t& alignment,
     return fail(work, Failure::bit_number_too_large, index);
   }
   if (work.rules.microsoft_bit_fields) {
-    alignment = type.member_alignment;
-    size = type.size;
+    extent = {type.member_alignment, type.size};
   } else {
     if (member.name.length != 0 || work.rules.unnamed_bit_fields_align) {
-      alignment = type.member_alignment;
+      extent.alignment = type.member_alignment;
     }
-    size = placement.size;
+    extent.size = placement.size;
+  }
+  return true;
+}
+
+// Where a record's layout has got to: its alignment so far, the next free
+// bit of a struct (with Microsoft's open unit) or a union's size so far.
+struct RecordState {
+  bool is_union = false;
+  std::uint64_t alignment = 1;
+  BitPosition position;
+  MicrosoftUnit unit;
+  std::uint64_t union_size = 0;
+};
+
+// A member of a struct that is no bit-field, after the members before it.
+bool place_struct_member(Work& work, std::uint16_t index, const MemberExtent& extent,
+                         RecordState& state) {
+  state.unit.after_bit_field = false;
+  std::uint64_t byte = 0;
+  std::uint64_t end = 0;
+  if (!close_unit(state.unit, state.position) || !next_byte(state.position, byte) ||
+      !round_up(byte, extent.alignment, byte) || !add(byte, extent.size, end)) {
+    return fail(work, Failure::record_too_large, index);
+  }
+  work.layout.members[index] = {byte, extent.size, 0};
+  state.position = {end, 0};
+  return true;
+}
+
+// One member, placed after those before it; the record's alignment and its
+// bytes so far grow with it.
+bool place_member(Work& work, std::uint16_t index, std::size_t depth, RecordState& state) {
+  const MemberDeclaration& member = work.declaration.members[index];
+  MemberExtent extent;
+  if (member.bit_width >= 0) {
+    const Failure failure = bit_field_failure(work, member);
+    if (failure != Failure::none) {
+      return fail(work, failure, index);
+    }
+    if (state.is_union) {
+      if (!union_bit_field(work, index, extent)) {
+        return false;
+      }
+    } else if (work.rules.microsoft_bit_fields) {
+      if (!microsoft_bit_field(work, index, state.unit, state.position, extent.alignment)) {
+        return false;
+      }
+    } else if (!generic_bit_field(work, index, state.position, extent.alignment)) {
+      return false;
+    }
+  } else {
+    if (!ordinary_member(work, index, extent, depth)) {
+      return false;
+    }
+    if (state.is_union) {
+      work.layout.members[index] = {0, extent.size, 0};
+    } else if (!place_struct_member(work, index, extent, state)) {
+      return false;
+    }
+  }
+  state.alignment = std::max(state.alignment, extent.alignment);
+  std::uint64_t taken = 0;
+  if (state.is_union) {
+    state.union_size = std::max(state.union_size, extent.size);
+    taken = state.union_size;
+  } else if (!next_byte(state.position, taken)) {
+    return fail(work, Failure::record_too_large, index);
+  }
+  if (taken > work.largest_object) {
+    return fail(work, Failure::record_too_large, index);
   }
   return true;
 }
@@ -385,10 +459,8 @@ bool lay_out_record(Work& work, std::uint16_t record, std::size_t depth) {
   }
   const Declaration& declaration = work.declaration;
   const RecordDeclaration& definition = declaration.records[record];
-  std::uint64_t record_alignment = 1;
-  BitPosition position;
-  std::uint64_t union_size = 0;
-  MicrosoftUnit unit;
+  RecordState state;
+  state.is_union = definition.is_union;
   std::uint16_t last = 0;
   for (std::size_t slot = definition.first;
        slot < std::size_t{definition.first} + definition.count && slot < max_members; ++slot) {
@@ -398,67 +470,22 @@ bool lay_out_record(Work& work, std::uint16_t record, std::size_t depth) {
     }
     last = index;
     work.failure.member = index;
-    const MemberDeclaration& member = declaration.members[index];
-    MemberPlacement& placement = work.layout.members[index];
-    std::uint64_t alignment = 1;
-    if (member.bit_width >= 0) {
-      const Failure failure = bit_field_failure(work, member);
-      if (failure != Failure::none) {
-        return fail(work, failure, index);
-      }
-      if (definition.is_union) {
-        std::uint64_t size = 0;
-        if (!union_bit_field(work, index, alignment, size)) {
-          return false;
-        }
-        union_size = std::max(union_size, size);
-      } else if (work.rules.microsoft_bit_fields) {
-        if (!microsoft_bit_field(work, index, unit, position, alignment)) {
-          return false;
-        }
-      } else if (!generic_bit_field(work, index, position, alignment)) {
-        return false;
-      }
-    } else {
-      std::uint64_t size = 0;
-      if (!ordinary_member(work, index, depth, alignment, size)) {
-        return false;
-      }
-      if (definition.is_union) {
-        placement = {0, size, 0};
-        union_size = std::max(union_size, size);
-      } else {
-        unit.after_bit_field = false;
-        std::uint64_t byte = 0;
-        std::uint64_t end = 0;
-        if (!close_unit(unit, position) || !next_byte(position, byte) ||
-            !round_up(byte, alignment, byte) || !add(byte, size, end)) {
-          return fail(work, Failure::record_too_large, index);
-        }
-        placement = {byte, size, 0};
-        position = {end, 0};
-      }
-    }
-    record_alignment = std::max(record_alignment, alignment);
-    std::uint64_t taken = union_size;
-    if (!definition.is_union && !next_byte(position, taken)) {
-      return fail(work, Failure::record_too_large, index);
-    }
-    if (taken > work.largest_object) {
-      return fail(work, Failure::record_too_large, index);
+    if (!place_member(work, index, depth, state)) {
+      return false;
     }
   }
-  std::uint64_t data_size = union_size;
-  if (!definition.is_union && (!close_unit(unit, position) || !next_byte(position, data_size))) {
+  std::uint64_t data_size = state.union_size;
+  if (!state.is_union &&
+      (!close_unit(state.unit, state.position) || !next_byte(state.position, data_size))) {
     return fail(work, Failure::record_too_large, last);
   }
   // A C++ object takes a byte at least, even with no member.
   data_size = std::max<std::uint64_t>(data_size, 1U);
   std::uint64_t size = 0;
-  if (!round_up(data_size, record_alignment, size) || size > work.largest_object) {
+  if (!round_up(data_size, state.alignment, size) || size > work.largest_object) {
     return fail(work, Failure::record_too_large, last);
   }
-  work.layout.records[record] = {size, record_alignment};
+  work.layout.records[record] = {size, state.alignment};
   work.done[record] = true;
   return true;
 }
@@ -466,18 +493,23 @@ bool lay_out_record(Work& work, std::uint16_t record, std::size_t depth) {
 // Every bit-field that is a row has a bit number, counted from the outer
 // record's start, that fits in 64 bits: only a record of more than 2^61
 // bytes can break that. Counts the members it visits against a budget, since
-// a nested record's members are rows once for each member of its type.
-bool check_bit_numbers(Work& work, std::uint16_t record, std::uint64_t base, std::size_t depth,
-                       std::size_t& budget) {
+// a nested record's members are rows once for each member of its type; the
+// walk ends at the nesting's depth too.
+struct BitNumberWalk {
+  std::size_t budget = max_rows * 4U;
+  std::size_t depth = 0;
+};
+
+bool check_bit_numbers(Work& work, std::uint16_t record, BitNumberWalk& walk, std::uint64_t base) {
   const Declaration& declaration = work.declaration;
   const RecordDeclaration& definition = declaration.records[record];
   for (std::size_t slot = definition.first;
        slot < std::size_t{definition.first} + definition.count && slot < max_members; ++slot) {
     const std::uint16_t index = declaration.member_order[slot];
-    if (index >= declaration.member_count || budget == 0) {
+    if (index >= declaration.member_count || walk.budget == 0) {
       return true;
     }
-    --budget;
+    --walk.budget;
     const MemberDeclaration& member = declaration.members[index];
     const MemberPlacement& placement = work.layout.members[index];
     std::uint64_t offset = 0;
@@ -490,10 +522,14 @@ bool check_bit_numbers(Work& work, std::uint16_t record, std::uint64_t base, std
       if (!multiply(base, 8U, bits) || !add(bits, placement.least_bit, least_bit)) {
         return fail(work, Failure::bit_number_too_large, index);
       }
-    } else if (member.kind == TypeKind::record && !member.is_array && depth < max_nesting &&
-               member.record < declaration.record_count &&
-               !check_bit_numbers(work, member.record, offset, depth + 1U, budget)) {
-      return false;
+    } else if (member.kind == TypeKind::record && !member.is_array && walk.depth < max_nesting &&
+               member.record < declaration.record_count) {
+      ++walk.depth;
+      const bool fits = check_bit_numbers(work, member.record, walk, offset);
+      --walk.depth;
+      if (!fits) {
+        return false;
+      }
     }
   }
   return true;
@@ -508,9 +544,8 @@ std::optional<MachineFailure> lay_out_machine(const Declaration& declaration, Ma
   if (!lay_out_record(work, 0, 1)) {
     return work.failure;
   }
-  std::size_t budget = max_rows * 4U;
-  if (layout.records[0].size > (~std::uint64_t{0}) / 8U &&
-      !check_bit_numbers(work, 0, 0, 1, budget)) {
+  BitNumberWalk walk;
+  if (layout.records[0].size > (~std::uint64_t{0}) / 8U && !check_bit_numbers(work, 0, walk, 0)) {
     return work.failure;
   }
   return std::nullopt;

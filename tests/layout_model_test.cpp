@@ -67,7 +67,7 @@ struct LayoutCase {
   // What most machines lay out, and where the others differ (an empty
   // layout ends the list).
   std::string_view usual;
-  Other others[6];
+  std::array<Other, 6> others;
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << std::string(c.source); }
@@ -95,18 +95,18 @@ TEST_P(LayoutModel, LaysOutAsEachMachinesCompiler) {
 INSTANTIATE_TEST_SUITE_P(FundamentalTypes, LayoutModel,
                          testing::Values(LayoutCase{"char c; double d; long long l; short s;",
                                                     "0 8 16 24 | 32 8 13",
-                                                    {{Machine::i386, "0 4 12 20 | 24 4 5"}}},
+                                                    {{{Machine::i386, "0 4 12 20 | 24 4 5"}}}},
                                          LayoutCase{"char c; long double x;",
                                                     "0 16 | 32 16 15",
-                                                    {{Machine::i386, "0 4 | 16 4 3"},
-                                                     {Machine::armhf, "0 8 | 16 8 7"},
-                                                     {Machine::s390x, "0 8 | 24 8 7"}}},
+                                                    {{{Machine::i386, "0 4 | 16 4 3"},
+                                                      {Machine::armhf, "0 8 | 16 8 7"},
+                                                      {Machine::s390x, "0 8 | 24 8 7"}}}},
                                          LayoutCase{"char c; long l; wchar_t w; void* p;",
                                                     "0 8 16 24 | 32 8 11",
-                                                    {{Machine::i386, "0 4 8 12 | 16 4 3"},
-                                                     {Machine::armhf, "0 4 8 12 | 16 4 3"},
-                                                     {Machine::wasm32, "0 4 8 12 | 16 4 3"},
-                                                     {Machine::windows, "0 4 8 16 | 24 8 9"}}}));
+                                                    {{{Machine::i386, "0 4 8 12 | 16 4 3"},
+                                                      {Machine::armhf, "0 4 8 12 | 16 4 3"},
+                                                      {Machine::wasm32, "0 4 8 12 | 16 4 3"},
+                                                      {Machine::windows, "0 4 8 16 | 24 8 9"}}}}));
 
 // Microsoft's bit-fields: a unit of the declared type's size, shared only by
 // adjacent bit-fields of the same size (int and long share on Windows); a
@@ -114,35 +114,35 @@ INSTANTIATE_TEST_SUITE_P(FundamentalTypes, LayoutModel,
 INSTANTIATE_TEST_SUITE_P(MicrosoftUnits, LayoutModel,
                          testing::Values(LayoutCase{"char a : 4; int b : 4; int c;",
                                                     "@0 @4 4 | 8 4 3",
-                                                    {{Machine::s390x, "@4 @0 4 | 8 4 3"},
-                                                     {Machine::windows, "@0 @32 8 | 12 4 6"}}},
+                                                    {{{Machine::s390x, "@4 @0 4 | 8 4 3"},
+                                                      {Machine::windows, "@0 @32 8 | 12 4 6"}}}},
                                          LayoutCase{"char a : 3; short b : 3; char d : 2;",
                                                     "@0 @3 @6 | 2 2 1",
-                                                    {{Machine::s390x, "@5 @2 @0 | 2 2 1"},
-                                                     {Machine::windows, "@0 @16 @32 | 6 2 3"}}},
+                                                    {{{Machine::s390x, "@5 @2 @0 | 2 2 1"},
+                                                      {Machine::windows, "@0 @16 @32 | 6 2 3"}}}},
                                          LayoutCase{"int a : 3; long b : 3;",
                                                     "@0 @3 | 8 8 7",
-                                                    {{Machine::i386, "@0 @3 | 4 4 3"},
-                                                     {Machine::armhf, "@0 @3 | 4 4 3"},
-                                                     {Machine::s390x, "@5 @2 | 8 8 7"},
-                                                     {Machine::windows, "@0 @3 | 4 4 3"},
-                                                     {Machine::wasm32, "@0 @3 | 4 4 3"}}},
+                                                    {{{Machine::i386, "@0 @3 | 4 4 3"},
+                                                      {Machine::armhf, "@0 @3 | 4 4 3"},
+                                                      {Machine::s390x, "@5 @2 | 8 8 7"},
+                                                      {Machine::windows, "@0 @3 | 4 4 3"},
+                                                      {Machine::wasm32, "@0 @3 | 4 4 3"}}}},
                                          LayoutCase{"int a : 3; char c;",
                                                     "@0 1 | 4 4 2",
-                                                    {{Machine::s390x, "@5 1 | 4 4 2"},
-                                                     {Machine::windows, "@0 4 | 8 4 6"}}}));
+                                                    {{{Machine::s390x, "@5 1 | 4 4 2"},
+                                                      {Machine::windows, "@0 4 | 8 4 6"}}}}));
 
 // A bit-field crosses no boundary of a unit of its type's size placed at
 // its alignment inside a record: 4 for i386's long long.
 INSTANTIATE_TEST_SUITE_P(BitFieldUnits, LayoutModel,
                          testing::Values(LayoutCase{"short s; long long x : 60;",
                                                     "0 @64 | 16 8 6",
-                                                    {{Machine::i386, "0 @32 | 12 4 2"},
-                                                     {Machine::s390x, "0 @124 | 16 8 6"}}},
+                                                    {{{Machine::i386, "0 @32 | 12 4 2"},
+                                                      {Machine::s390x, "0 @124 | 16 8 6"}}}},
                                          LayoutCase{"char c[5]; long long x : 40;",
                                                     "0 @64 | 16 8 6",
-                                                    {{Machine::i386, "0 @40 | 12 4 2"},
-                                                     {Machine::s390x, "0 @96 | 16 8 6"}}}));
+                                                    {{{Machine::i386, "0 @40 | 12 4 2"},
+                                                      {Machine::s390x, "0 @96 | 16 8 6"}}}}));
 
 // s390x allocates bit-fields from the most significant bit: a field's least
 // significant bit is the last one it takes.
@@ -150,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
     BigEndianBits, LayoutModel,
     testing::Values(LayoutCase{"unsigned a : 3; unsigned b : 10; short c : 9; char d;",
                                "@0 @3 @16 4 | 8 4 3",
-                               {{Machine::s390x, "@5 @11 @31 4 | 8 4 3"},
-                                {Machine::windows, "@0 @3 @32 6 | 8 4 3"}}},
+                               {{{Machine::s390x, "@5 @11 @31 4 | 8 4 3"},
+                                 {Machine::windows, "@0 @3 @32 6 | 8 4 3"}}}},
                     LayoutCase{
                         "union { char c; long long x : 33; }",
                         "0 @0 | 8 8 3",
-                        {{Machine::i386, "0 @0 | 8 4 3"}, {Machine::s390x, "0 @39 | 8 8 3"}}}));
+                        {{{Machine::i386, "0 @0 | 8 4 3"}, {Machine::s390x, "0 @39 | 8 8 3"}}}}));
 
 // A zero-width bit-field moves what follows to its type's next boundary.
 // Neither it nor an unnamed bit-field counts in the record's alignment,
@@ -164,33 +164,33 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(ZeroWidthAndUnnamed, LayoutModel,
                          testing::Values(LayoutCase{"char c; int : 0; char d;",
                                                     "0 4 | 5 1 3",
-                                                    {{Machine::arm64, "0 4 | 8 4 6"},
-                                                     {Machine::armhf, "0 4 | 8 4 6"},
-                                                     {Machine::windows, "0 1 | 2 1 0"}}},
+                                                    {{{Machine::arm64, "0 4 | 8 4 6"},
+                                                      {Machine::armhf, "0 4 | 8 4 6"},
+                                                      {Machine::windows, "0 1 | 2 1 0"}}}},
                                          LayoutCase{"char a : 3; long long : 0; char b;",
                                                     "@0 8 | 9 1 7",
-                                                    {{Machine::i386, "@0 4 | 5 1 3"},
-                                                     {Machine::arm64, "@0 8 | 16 8 14"},
-                                                     {Machine::armhf, "@0 8 | 16 8 14"},
-                                                     {Machine::s390x, "@5 8 | 9 1 7"},
-                                                     {Machine::windows, "@0 8 | 16 8 14"}}},
+                                                    {{{Machine::i386, "@0 4 | 5 1 3"},
+                                                      {Machine::arm64, "@0 8 | 16 8 14"},
+                                                      {Machine::armhf, "@0 8 | 16 8 14"},
+                                                      {Machine::s390x, "@5 8 | 9 1 7"},
+                                                      {Machine::windows, "@0 8 | 16 8 14"}}}},
                                          LayoutCase{"int a : 3; int : 0; long long : 0; char c;",
                                                     "@0 8 | 12 4 10",
-                                                    {{Machine::i386, "@0 4 | 8 4 6"},
-                                                     {Machine::arm64, "@0 8 | 16 8 14"},
-                                                     {Machine::armhf, "@0 8 | 16 8 14"},
-                                                     {Machine::s390x, "@5 8 | 12 4 10"},
-                                                     {Machine::windows, "@0 4 | 8 4 6"}}},
+                                                    {{{Machine::i386, "@0 4 | 8 4 6"},
+                                                      {Machine::arm64, "@0 8 | 16 8 14"},
+                                                      {Machine::armhf, "@0 8 | 16 8 14"},
+                                                      {Machine::s390x, "@5 8 | 12 4 10"},
+                                                      {Machine::windows, "@0 4 | 8 4 6"}}}},
                                          LayoutCase{"char c; int : 4; char d;",
                                                     "0 2 | 3 1 1",
-                                                    {{Machine::arm64, "0 2 | 4 4 2"},
-                                                     {Machine::armhf, "0 2 | 4 4 2"},
-                                                     {Machine::windows, "0 8 | 12 4 10"}}},
+                                                    {{{Machine::arm64, "0 2 | 4 4 2"},
+                                                      {Machine::armhf, "0 2 | 4 4 2"},
+                                                      {Machine::windows, "0 8 | 12 4 10"}}}},
                                          LayoutCase{"union { char c; int : 20; }",
                                                     "0 | 3 1 2",
-                                                    {{Machine::arm64, "0 | 4 4 3"},
-                                                     {Machine::armhf, "0 | 4 4 3"},
-                                                     {Machine::windows, "0 | 4 4 3"}}}));
+                                                    {{{Machine::arm64, "0 | 4 4 3"},
+                                                      {Machine::armhf, "0 | 4 4 3"},
+                                                      {Machine::windows, "0 | 4 4 3"}}}}));
 
 // alignas raises a member's alignment and its record's; an array of records
 // is one row that covers its elements' padding; a nested record's members
@@ -199,17 +199,17 @@ INSTANTIATE_TEST_SUITE_P(
     AlignasNestedArrays, LayoutModel,
     testing::Values(LayoutCase{"struct In { char c; double d; } in[2]; alignas(16) char t; int x;",
                                "0 32 36 | 48 16 11",
-                               {{Machine::i386, "0 32 36 | 48 16 19"}}},
+                               {{{Machine::i386, "0 32 36 | 48 16 19"}}}},
                     LayoutCase{"char a; struct In { short s; unsigned char b : 2; } in;",
                                "0 2 @32 | 6 2 2",
-                               {{Machine::s390x, "0 2 @38 | 6 2 2"}}},
+                               {{{Machine::s390x, "0 2 @38 | 6 2 2"}}}},
                     LayoutCase{
                         "union U { char c[5]; int i : 3; long long l; };",
                         "0 @0 0 | 8 8 0",
-                        {{Machine::i386, "0 @0 0 | 8 4 0"}, {Machine::s390x, "0 @5 0 | 8 8 0"}}},
+                        {{{Machine::i386, "0 @0 0 | 8 4 0"}, {Machine::s390x, "0 @5 0 | 8 8 0"}}}},
                     LayoutCase{"struct { int : 0; } e; char c;",
                                "1 | 2 1 1",
-                               {{Machine::arm64, "4 | 8 4 7"}, {Machine::armhf, "4 | 8 4 7"}}}));
+                               {{{Machine::arm64, "4 | 8 4 7"}, {Machine::armhf, "4 | 8 4 7"}}}}));
 
 struct ErrorCase {
   std::string_view source;
@@ -303,29 +303,33 @@ TEST(LayoutModelHoles, ListsEachHoleInAddressOrder) {
   EXPECT_EQ(holes.padding, 20U);
 }
 
+// Each machine's figures, and its name read back (machine_named) as the
+// machine itself.
+std::string machine_line(Machine machine) {
+  const char* name = machine_names[static_cast<std::size_t>(machine)];
+  Machine named = Machine::x86_64;
+  const bool read_back = machine_named(name, named) && named == machine;
+  return std::string(name) + (char_is_signed(machine) ? " signed " : " unsigned ") +
+         data_model(machine) + ' ' + std::to_string(largest_object_size(machine)) +
+         (read_back ? "" : " (its name is not read back)") + '\n';
+}
+
 TEST(LayoutModelMachines, KnowsCharsSignednessTheDataModelAndTheLargestObject) {
-  const std::string_view expected =
-      "x86-64 signed LP64 9223372036854775807\n"
-      "i386 signed ILP32 2147483647\n"
-      "arm64 unsigned LP64 9223372036854775807\n"
-      "armhf unsigned ILP32 2147483647\n"
-      "ppc64el unsigned LP64 9223372036854775807\n"
-      "s390x unsigned LP64 9223372036854775807\n"
-      "riscv64 unsigned LP64 9223372036854775807\n"
-      "mips64el signed LP64 9223372036854775807\n"
-      "windows signed LLP64 9223372036854775807\n"
-      "wasm32 signed ILP32 4294967295\n";
   std::string actual;
   for (std::size_t i = 0; i < machine_count; ++i) {
-    const auto machine = static_cast<Machine>(i);
-    Machine named = Machine::x86_64;
-    EXPECT_TRUE(machine_named(machine_names[i], named));
-    EXPECT_EQ(named, machine);
-    actual += std::string(machine_names[i]) +
-              (char_is_signed(machine) ? " signed " : " unsigned ") + data_model(machine) + ' ' +
-              std::to_string(largest_object_size(machine)) + '\n';
+    actual += machine_line(static_cast<Machine>(i));
   }
-  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(actual,
+            "x86-64 signed LP64 9223372036854775807\n"
+            "i386 signed ILP32 2147483647\n"
+            "arm64 unsigned LP64 9223372036854775807\n"
+            "armhf unsigned ILP32 2147483647\n"
+            "ppc64el unsigned LP64 9223372036854775807\n"
+            "s390x unsigned LP64 9223372036854775807\n"
+            "riscv64 unsigned LP64 9223372036854775807\n"
+            "mips64el signed LP64 9223372036854775807\n"
+            "windows signed LLP64 9223372036854775807\n"
+            "wasm32 signed ILP32 4294967295\n");
   Machine unchanged = Machine::s390x;
   EXPECT_FALSE(machine_named("x86_64", unchanged));
   EXPECT_EQ(unchanged, Machine::s390x);
