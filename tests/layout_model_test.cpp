@@ -39,7 +39,12 @@ std::string cells(Machine machine) {
   std::string text;
   for (std::size_t i = 0; i < rows.count; ++i) {
     const Cell cell = row_cell(declaration, layout, rows.rows[i]);
-    text += cell.is_bit_field ? "@" + std::to_string(cell.least_bit) : std::to_string(cell.offset);
+    // Appended in pieces: g++ 12 at -O3 (the windows preset) takes "@" +
+    // std::to_string for an overlapping memcpy (-Wrestrict), wrongly.
+    if (cell.is_bit_field) {
+      text += '@';
+    }
+    text += std::to_string(cell.is_bit_field ? cell.least_bit : cell.offset);
     text += ' ';
   }
   Holes holes;
