@@ -127,7 +127,10 @@ struct Declaration {
 // the end of the input), and the reason, in whole words without a full stop.
 struct DeclarationError {
   SourcePosition position;
+  // The token's first token_length bytes, which may hold a NUL read from
+  // standard input; token_length is 0 at the end of the input.
   std::array<char, 64> token{};
+  std::size_t token_length = 0;
   std::array<char, 192> reason{};
 };
 

@@ -793,8 +793,10 @@ bool Parser::fail(const Token& at, const char* reason) {
     if (at.text.size() > room) {
       std::memcpy(error_.token.data(), at.text.data(), room - 3);
       std::memcpy(error_.token.data() + room - 3, "...", 3);
+      error_.token_length = room;
     } else {
       std::memcpy(error_.token.data(), at.text.data(), at.text.size());
+      error_.token_length = at.text.size();
     }
   }
   const std::size_t length = std::strlen(reason);

@@ -599,6 +599,7 @@ void copy_token(DeclarationError& error, std::string_view text) {
   const std::size_t length = std::min(text.size(), error.token.size() - 1U);
   std::copy_n(text.begin(), length, error.token.begin());
   error.token[length] = '\0';
+  error.token_length = length;
 }
 
 // Whether the failure is written at the member's name (else at its width

@@ -91,14 +91,13 @@ std::optional<std::string_view> read_input() {
 }
 
 // "recordview: line L, column C: 'TOKEN': REASON", the token's bytes that are
-// no printable ASCII, and its quote, written \xNN.
+// no printable ASCII (a NUL from standard input among them), and its quote,
+// written \xNN.
 void write_declaration_error(const DeclarationError& error) {
   std::array<char, 4 * sizeof error.token + 1> token{};
   std::size_t length = 0;
-  for (const char c : error.token) {
-    if (c == '\0') {
-      break;
-    }
+  for (std::size_t i = 0; i < error.token_length; ++i) {
+    const char c = error.token[i];
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7E || c == '\'') {
       constexpr std::string_view digits = "0123456789ABCDEF";
@@ -112,7 +111,7 @@ void write_declaration_error(const DeclarationError& error) {
       ++length;
     }
   }
-  if (length == 0) {
+  if (error.token_length == 0) {
     write_message("recordview: line %lu, column %lu: at the end of the declaration: %s\n",
                   static_cast<unsigned long>(error.position.line),
                   static_cast<unsigned long>(error.position.column), error.reason.data());

@@ -154,7 +154,9 @@ class RecordviewRefusals(unittest.TestCase):
         # Through standard input, whose bytes reach the program as they are
         # on every target (a Windows program gets its arguments in its code
         # page).
-        for stdin, token in ((b"int \xc3\xa9;", "\\xC3\\xA9"), (b"char c;\n\x01", "\\x01")):
+        # A NUL is a byte like another, not the end of the declaration.
+        for stdin, token in ((b"int \xc3\xa9;", "\\xC3\\xA9"), (b"char c;\n\x01", "\\x01"),
+                             (b"char c;\n\x00 int i;", "\\x00")):
             with self.subTest(stdin=stdin):
                 result = run("recordview", ["-"], stdin=stdin)
                 line = 2 if b"\n" in stdin else 1
