@@ -1322,6 +1322,10 @@ bool Parser::parse_bit_field(MemberDeclaration& m, const Specifiers& s, const St
   if (s.has_alignas) {
     return fail(s.alignas_token, "alignas cannot apply to a bit-field");
   }
+  // C++20's [class.bit] (CWG 2229); g++ 12 takes it all the same.
+  if (!named && (s.is_const || s.is_volatile)) {
+    return fail_here("an unnamed bit-field cannot be const or volatile");
+  }
   take();
   if (token_.kind != TokenKind::number) {
     return fail_here("recordview reads a bit-field's width as an integer literal only");

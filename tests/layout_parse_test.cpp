@@ -398,6 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"int x : w;", 1, 9, "w",
                   "recordview reads a bit-field's width as an integer literal only"},
         ErrorCase{"alignas(8) int x : 3;", 1, 1, "alignas", "alignas cannot apply to a bit-field"},
+        ErrorCase{"const int : 3;", 1, 11, ":", "an unnamed bit-field cannot be const or volatile"},
         ErrorCase{"alignas(3) int x;", 1, 9, "3", "an alignment is a power of two"},
         ErrorCase{"alignas(double) int x;", 1, 9, "double",
                   "recordview reads alignas with an integer literal only: alignas(8)"},
