@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 void put(TextOutput& output, char c) {
@@ -21,7 +22,7 @@ void put(TextOutput& output, std::string_view text) {
       flush(output);
     }
     const std::size_t room = std::min(text.size(), output.buffer.size() - output.length);
-    std::copy_n(text.data(), room, output.buffer.data() + output.length);
+    std::memcpy(output.buffer.data() + output.length, text.data(), room);
     output.length += room;
     text.remove_prefix(room);
   }
@@ -123,7 +124,7 @@ ColumnWidths names_widths(std::string_view title) {
   ColumnWidths widths;
   widths.first = title.size();
   for (std::size_t m = 0; m < machine_count; ++m) {
-    widths.machines[m] = std::string_view(machine_names[m]).size();
+    widths.machines[m] = machine_names[m].size();
   }
   return widths;
 }
@@ -180,7 +181,7 @@ void write_record_table(const Declaration& declaration, const Rows& rows, const 
     }
   }
 
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   put_header(output, title, widths);
   for (std::size_t line = 0; line < line_count; ++line) {
     put_first_cell(output,
@@ -269,7 +270,7 @@ void write_machine_detail(const Declaration& declaration, const Rows& rows,
     widths.size = std::max(widths.size, number_text(holes.holes[h].size).length);
   }
 
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   put(output, text_of(declaration, declaration.records[0].title));
   put(output, " on ");
   put(output, machine_names[static_cast<std::size_t>(machine)]);
@@ -379,7 +380,7 @@ void write_types_table(TextWriter writer) {
                                    std::string_view(data_model(machine)).size()});
   }
 
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   put_header(output, types_title, widths);
   for (const TypeRow& row : type_rows) {
     put_first_cell(output, row.name, widths);

@@ -1,6 +1,6 @@
 #include "machines.hpp"
 
-#include <cstring>
+#include <string_view>
 
 // Every figure here was measured from the machine's own compiler, compile
 // only: sizeof, alignof and the offset after a char of each type, read from
@@ -222,8 +222,9 @@ std::uint64_t largest_object_size(Machine machine) {
 }
 
 bool machine_named(const char* name, Machine& machine) {
+  const std::string_view wanted = name;
   for (std::size_t i = 0; i < machine_count; ++i) {
-    if (std::strcmp(name, machine_names[i]) == 0) {
+    if (wanted == machine_names[i]) {
       machine = static_cast<Machine>(i);
       return true;
     }
