@@ -11,8 +11,16 @@ namespace {
 
 constexpr std::size_t kind_count = static_cast<std::size_t>(TypeKind::record);
 
+// A type's figures as the tables hold them: each fits in a byte, which
+// keeps the tables an eighth of the size of TypeLayout's.
+struct TypeBytes {
+  std::uint8_t size;
+  std::uint8_t member_alignment;
+  std::uint8_t type_alignment;
+};
+
 // One machine's fundamental types, in TypeKind's order.
-using TypeTable = std::array<TypeLayout, kind_count>;
+using TypeTable = std::array<TypeBytes, kind_count>;
 
 // The figures that most machines share: LP64, 16-byte long double.
 constexpr TypeTable lp64_types = {{
@@ -157,7 +165,8 @@ TypeLayout type_layout(Machine machine, TypeKind kind) {
   if (index >= kind_count) {
     return {0, 1, 1};
   }
-  return types_of(machine)[index];
+  const TypeBytes& type = types_of(machine)[index];
+  return {type.size, type.member_alignment, type.type_alignment};
 }
 
 bool char_is_signed(Machine machine) {
