@@ -168,6 +168,7 @@ void list_rows(const Declaration& declaration, Rows& rows);
 // The row's label, as the table writes it: its type, a blank, the names of
 // path joined by '.', and its suffix: "double d", "int in.x", "char name[3]",
 // "unsigned rank : 4". Writes at most capacity characters and returns the
-// label's whole length.
+// label's whole length: with capacity 0 (out may then be null), its length
+// alone.
 std::size_t row_label(const Declaration& declaration, const Row& row, char* out,
                       std::size_t capacity);

@@ -38,6 +38,9 @@ struct Token {
   // Where the token's last character ends: an error at the end of the input
   // is placed just past the last token.
   SourcePosition after;
+  // An identifier that is a C++ keyword: found once, as it is read, though
+  // the parser asks at several places.
+  bool is_keyword = false;
 };
 
 class Tokens {

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 void put(TextOutput& output, char c) {
@@ -21,7 +22,7 @@ void put(TextOutput& output, std::string_view text) {
       flush(output);
     }
     const std::size_t room = std::min(text.size(), output.buffer.size() - output.length);
-    std::copy_n(text.data(), room, output.buffer.data() + output.length);
+    std::memcpy(output.buffer.data() + output.length, text.data(), room);
     output.length += room;
     text.remove_prefix(room);
   }
@@ -29,32 +30,29 @@ void put(TextOutput& output, std::string_view text) {
 
 namespace {
 
-// A number in decimal, or a bit-field's "@N": the widest is "@" and the 20
-// digits of 2^64 - 1.
+// A number in decimal, or a bit-field's "@N", its characters at the end of
+// the array, written from the last digit: the widest is "@" and the 20
+// digits of 2^64 - 1. All zero until written, as a table of them in static
+// storage is.
 struct NumberText {
   std::array<char, 24> characters{};
   std::size_t length = 0;
 
-  [[nodiscard]] std::string_view view() const { return {characters.data(), length}; }
+  [[nodiscard]] std::string_view view() const {
+    return {characters.data() + characters.size() - length, length};
+  }
 };
 
 NumberText number_text(std::uint64_t value, bool bit_number = false) {
-  std::array<char, 20> digits{};
-  std::size_t count = 0;
+  NumberText text;
   do {
-    digits[count] = static_cast<char>('0' + value % 10);
-    ++count;
+    ++text.length;
+    text.characters[text.characters.size() - text.length] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  NumberText text;
   if (bit_number) {
-    text.characters[text.length] = '@';
     ++text.length;
-  }
-  while (count > 0) {
-    --count;
-    text.characters[text.length] = digits[count];
-    ++text.length;
+    text.characters[text.characters.size() - text.length] = '@';
   }
   return text;
 }
@@ -64,8 +62,14 @@ NumberText number_text(std::uint64_t value, bool bit_number = false) {
 void put_number(TextOutput& output, std::uint64_t value) { put(output, number_text(value).view()); }
 
 void put_blanks(TextOutput& output, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    put(output, ' ');
+  while (count > 0) {
+    if (output.length == output.buffer.size()) {
+      flush(output);
+    }
+    const std::size_t room = std::min(count, output.buffer.size() - output.length);
+    std::fill_n(output.buffer.data() + output.length, room, ' ');
+    output.length += room;
+    count -= room;
   }
 }
 
@@ -101,19 +105,13 @@ NumberText cell_text(const Declaration& declaration, const MachineLayout& layout
   return cell.is_bit_field ? number_text(cell.least_bit, true) : number_text(cell.offset);
 }
 
-// The outer record's padding on each machine.
-std::array<std::uint64_t, machine_count> paddings(const Declaration& declaration, const Rows& rows,
-                                                  const Layouts& layouts) {
-  static Holes holes;
-  std::array<std::uint64_t, machine_count> padding{};
-  for (std::size_t m = 0; m < machine_count; ++m) {
-    find_holes(declaration, layouts[m], rows, holes);
-    padding[m] = holes.padding;
-  }
-  return padding;
-}
-
 constexpr std::array<std::string_view, 3> summary_labels = {"sizeof", "alignof", "padding"};
+
+// A table's cells after its header, each formatted once, for the widths and
+// then for the lines: a line for each row, then one for each summary label.
+// In static storage, all zero until written: too large for the stack of the
+// WebAssembly build.
+std::array<std::array<NumberText, machine_count>, max_rows + summary_labels.size()> table_cells;
 
 // The widths of a table's columns: the first one's with its two blanks, the
 // others' without the two blanks before them.
@@ -126,7 +124,7 @@ ColumnWidths names_widths(std::string_view title) {
   ColumnWidths widths;
   widths.first = title.size();
   for (std::size_t m = 0; m < machine_count; ++m) {
-    widths.machines[m] = std::string_view(machine_names[m]).size();
+    widths.machines[m] = machine_names[m].size();
   }
   return widths;
 }
@@ -155,46 +153,43 @@ void put_header(TextOutput& output, std::string_view title, const ColumnWidths& 
 
 void write_record_table(const Declaration& declaration, const Rows& rows, const Layouts& layouts,
                         TextWriter writer) {
-  const std::string_view title = text_of(declaration, declaration.records[0].title);
-  const std::array<std::uint64_t, machine_count> padding = paddings(declaration, rows, layouts);
-  std::array<std::array<std::uint64_t, machine_count>, summary_labels.size()> summary{};
+  const std::size_t line_count = rows.count + summary_labels.size();
+  static Holes holes;
   for (std::size_t m = 0; m < machine_count; ++m) {
-    summary[0][m] = layouts[m].records[0].size;
-    summary[1][m] = layouts[m].records[0].alignment;
-    summary[2][m] = padding[m];
+    const MachineLayout& layout = layouts[m];
+    for (std::size_t r = 0; r < rows.count; ++r) {
+      table_cells[r][m] = cell_text(declaration, layout, rows.rows[r]);
+    }
+    find_holes(declaration, layout, rows, holes);
+    table_cells[rows.count][m] = number_text(layout.records[0].size);
+    table_cells[rows.count + 1][m] = number_text(layout.records[0].alignment);
+    table_cells[rows.count + 2][m] = number_text(holes.padding);
   }
 
+  const std::string_view title = text_of(declaration, declaration.records[0].title);
   ColumnWidths widths = names_widths(title);
   for (const std::string_view label : summary_labels) {
     widths.first = std::max(widths.first, label.size());
   }
   for (std::size_t r = 0; r < rows.count; ++r) {
-    widths.first = std::max(widths.first, label_of(declaration, rows.rows[r]).size());
-    for (std::size_t m = 0; m < machine_count; ++m) {
-      widths.machines[m] =
-          std::max(widths.machines[m], cell_text(declaration, layouts[m], rows.rows[r]).length);
-    }
-  }
-  for (const auto& line : summary) {
-    for (std::size_t m = 0; m < machine_count; ++m) {
-      widths.machines[m] = std::max(widths.machines[m], number_text(line[m]).length);
-    }
+    widths.first = std::max(widths.first, row_label(declaration, rows.rows[r], nullptr, 0));
   }
   widths.first += 2;
-
-  TextOutput output{.writer = writer};
-  put_header(output, title, widths);
-  for (std::size_t r = 0; r < rows.count; ++r) {
-    put_first_cell(output, label_of(declaration, rows.rows[r]), widths);
+  for (std::size_t line = 0; line < line_count; ++line) {
     for (std::size_t m = 0; m < machine_count; ++m) {
-      put_cell(output, cell_text(declaration, layouts[m], rows.rows[r]).view(), widths, m);
+      widths.machines[m] = std::max(widths.machines[m], table_cells[line][m].length);
     }
-    put(output, '\n');
   }
-  for (std::size_t s = 0; s < summary.size(); ++s) {
-    put_first_cell(output, summary_labels[s], widths);
+
+  TextOutput output(writer);
+  put_header(output, title, widths);
+  for (std::size_t line = 0; line < line_count; ++line) {
+    put_first_cell(output,
+                   line < rows.count ? label_of(declaration, rows.rows[line])
+                                     : summary_labels[line - rows.count],
+                   widths);
     for (std::size_t m = 0; m < machine_count; ++m) {
-      put_cell(output, number_text(summary[s][m]).view(), widths, m);
+      put_cell(output, table_cells[line][m].view(), widths, m);
     }
     put(output, '\n');
   }
@@ -275,7 +270,7 @@ void write_machine_detail(const Declaration& declaration, const Rows& rows,
     widths.size = std::max(widths.size, number_text(holes.holes[h].size).length);
   }
 
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   put(output, text_of(declaration, declaration.records[0].title));
   put(output, " on ");
   put(output, machine_names[static_cast<std::size_t>(machine)]);
@@ -357,8 +352,9 @@ TypeCell type_cell(Machine machine, TypeKind kind) {
       cell.characters[cell.length] = '/';
       ++cell.length;
     }
-    std::copy_n(number.characters.data(), number.length, cell.characters.data() + cell.length);
-    cell.length += number.length;
+    const std::string_view digits = number.view();
+    std::copy_n(digits.data(), digits.size(), cell.characters.data() + cell.length);
+    cell.length += digits.size();
   }
   return cell;
 }
@@ -384,7 +380,7 @@ void write_types_table(TextWriter writer) {
                                    std::string_view(data_model(machine)).size()});
   }
 
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   put_header(output, types_title, widths);
   for (const TypeRow& row : type_rows) {
     put_first_cell(output, row.name, widths);

@@ -17,8 +17,12 @@ using TextWriter = void (*)(const char* text, std::size_t length);
 // and at the end, so that a line of any length (a label is never cut) costs
 // a few calls.
 struct TextOutput {
-  TextWriter writer = nullptr;
-  std::array<char, 4096> buffer{};
+  explicit TextOutput(TextWriter text_writer) : writer(text_writer) {}
+
+  TextWriter writer;
+  // Not cleared: only what put wrote is ever handed on, and clearing it
+  // would cost more than writing a whole table.
+  std::array<char, 4096> buffer;
   std::size_t length = 0;
 };
 

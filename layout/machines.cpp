@@ -1,6 +1,6 @@
 #include "machines.hpp"
 
-#include <cstring>
+#include <string_view>
 
 // Every figure here was measured from the machine's own compiler, compile
 // only: sizeof, alignof and the offset after a char of each type, read from
@@ -11,8 +11,16 @@ namespace {
 
 constexpr std::size_t kind_count = static_cast<std::size_t>(TypeKind::record);
 
+// A type's figures as the tables hold them: each fits in a byte, which
+// keeps the tables an eighth of the size of TypeLayout's.
+struct TypeBytes {
+  std::uint8_t size;
+  std::uint8_t member_alignment;
+  std::uint8_t type_alignment;
+};
+
 // One machine's fundamental types, in TypeKind's order.
-using TypeTable = std::array<TypeLayout, kind_count>;
+using TypeTable = std::array<TypeBytes, kind_count>;
 
 // The figures that most machines share: LP64, 16-byte long double.
 constexpr TypeTable lp64_types = {{
@@ -157,7 +165,8 @@ TypeLayout type_layout(Machine machine, TypeKind kind) {
   if (index >= kind_count) {
     return {0, 1, 1};
   }
-  return types_of(machine)[index];
+  const TypeBytes& type = types_of(machine)[index];
+  return {type.size, type.member_alignment, type.type_alignment};
 }
 
 bool char_is_signed(Machine machine) {
@@ -222,8 +231,9 @@ std::uint64_t largest_object_size(Machine machine) {
 }
 
 bool machine_named(const char* name, Machine& machine) {
+  const std::string_view wanted = name;
   for (std::size_t i = 0; i < machine_count; ++i) {
-    if (std::strcmp(name, machine_names[i]) == 0) {
+    if (wanted == machine_names[i]) {
       machine = static_cast<Machine>(i);
       return true;
     }

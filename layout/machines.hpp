@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The ten machines whose record layouts recordview models, in the order of
 // its table's columns.
@@ -21,8 +22,9 @@ enum class Machine : std::uint8_t {
 
 inline constexpr std::size_t machine_count = 10;
 
-// The names of the table's columns and of --target.
-inline constexpr std::array<const char*, machine_count> machine_names = {
+// The names of the table's columns and of --target; their lengths are known
+// without counting.
+inline constexpr std::array<std::string_view, machine_count> machine_names = {
     "x86-64", "i386",    "arm64",    "armhf",   "ppc64el",
     "s390x",  "riscv64", "mips64el", "windows", "wasm32",
 };

@@ -99,6 +99,46 @@ std::size_t bad_length(std::string_view rest) {
   return length;
 }
 
+// Sorted, for a binary search.
+constexpr std::array<std::string_view, 92> keywords = {
+    "alignas",       "alignof",     "and",
+    "and_eq",        "asm",         "auto",
+    "bitand",        "bitor",       "bool",
+    "break",         "case",        "catch",
+    "char",          "char16_t",    "char32_t",
+    "char8_t",       "class",       "co_await",
+    "co_return",     "co_yield",    "compl",
+    "concept",       "const",       "const_cast",
+    "consteval",     "constexpr",   "constinit",
+    "continue",      "decltype",    "default",
+    "delete",        "do",          "double",
+    "dynamic_cast",  "else",        "enum",
+    "explicit",      "export",      "extern",
+    "false",         "float",       "for",
+    "friend",        "goto",        "if",
+    "inline",        "int",         "long",
+    "mutable",       "namespace",   "new",
+    "noexcept",      "not",         "not_eq",
+    "nullptr",       "operator",    "or",
+    "or_eq",         "private",     "protected",
+    "public",        "register",    "reinterpret_cast",
+    "requires",      "return",      "short",
+    "signed",        "sizeof",      "static",
+    "static_assert", "static_cast", "struct",
+    "switch",        "template",    "this",
+    "thread_local",  "throw",       "true",
+    "try",           "typedef",     "typeid",
+    "typename",      "union",       "unsigned",
+    "using",         "virtual",     "void",
+    "volatile",      "wchar_t",     "while",
+    "xor",           "xor_eq",
+};
+static_assert(std::is_sorted(keywords.begin(), keywords.end()));
+
+bool is_keyword(std::string_view word) {
+  return std::binary_search(keywords.begin(), keywords.end(), word);
+}
+
 }  // namespace
 
 void Tokens::advance(std::size_t count) {
@@ -150,6 +190,7 @@ Token Tokens::next() {
     if (is_letter(rest[0])) {
       token.kind = TokenKind::identifier;
       length = identifier_length(rest);
+      token.is_keyword = is_keyword(part_of(rest, 0, length));
     } else if (is_digit(rest[0])) {
       token.kind = TokenKind::number;
       length = number_length(rest);
@@ -275,46 +316,6 @@ const char* read_integer_literal(std::string_view text, std::uint64_t& value) {
     return "too large for long long: a decimal literal this large needs the suffix u";
   }
   return nullptr;
-}
-
-// Sorted, for a binary search.
-constexpr std::array<std::string_view, 92> keywords = {
-    "alignas",       "alignof",     "and",
-    "and_eq",        "asm",         "auto",
-    "bitand",        "bitor",       "bool",
-    "break",         "case",        "catch",
-    "char",          "char16_t",    "char32_t",
-    "char8_t",       "class",       "co_await",
-    "co_return",     "co_yield",    "compl",
-    "concept",       "const",       "const_cast",
-    "consteval",     "constexpr",   "constinit",
-    "continue",      "decltype",    "default",
-    "delete",        "do",          "double",
-    "dynamic_cast",  "else",        "enum",
-    "explicit",      "export",      "extern",
-    "false",         "float",       "for",
-    "friend",        "goto",        "if",
-    "inline",        "int",         "long",
-    "mutable",       "namespace",   "new",
-    "noexcept",      "not",         "not_eq",
-    "nullptr",       "operator",    "or",
-    "or_eq",         "private",     "protected",
-    "public",        "register",    "reinterpret_cast",
-    "requires",      "return",      "short",
-    "signed",        "sizeof",      "static",
-    "static_assert", "static_cast", "struct",
-    "switch",        "template",    "this",
-    "thread_local",  "throw",       "true",
-    "try",           "typedef",     "typeid",
-    "typename",      "union",       "unsigned",
-    "using",         "virtual",     "void",
-    "volatile",      "wchar_t",     "while",
-    "xor",           "xor_eq",
-};
-static_assert(std::is_sorted(keywords.begin(), keywords.end()));
-
-bool is_keyword(std::string_view word) {
-  return std::binary_search(keywords.begin(), keywords.end(), word);
 }
 
 // FNV-1a: members' names are compared by it first.
@@ -898,7 +899,7 @@ bool Parser::parse_body(std::uint16_t record) {
 }
 
 bool Parser::check_member_name(std::uint16_t record, const Token& name) {
-  if (is_keyword(name.text)) {
+  if (name.is_keyword) {
     return fail(name, "a keyword cannot name a member");
   }
   if (named_type(name.text) != nullptr || find_type(name.text) != nullptr) {
@@ -1042,7 +1043,7 @@ bool Parser::parse_record_specifier(std::uint16_t record, Specifiers& s) {
   take();
   std::string_view name;
   Token name_token;
-  if (token_.kind == TokenKind::identifier && !is_keyword(token_.text)) {
+  if (token_.kind == TokenKind::identifier && !token_.is_keyword) {
     name = token_.text;
     name_token = token_;
     take();
@@ -1116,7 +1117,7 @@ bool Parser::parse_type_name(Specifiers& s) {
 
 bool Parser::parse_word_specifier(std::uint16_t record, Specifiers& s, bool& done) {
   const std::string_view word = token_.text;
-  if (!is_keyword(word)) {
+  if (!token_.is_keyword) {
     return parse_name_specifier(s, done);
   }
   if (word == "const" || word == "volatile") {
@@ -1252,7 +1253,7 @@ bool Parser::check_declarator_start() {
     return fail_here("a qualified name cannot name a member");
   }
   if (token_.kind == TokenKind::identifier) {
-    if (!is_keyword(token_.text)) {
+    if (!token_.is_keyword) {
       return true;
     }
     if (const char* reason = refusal_for(token_.text)) {
@@ -1548,7 +1549,7 @@ bool Parser::parse_definition(bool& is_definition) {
   }
   const Token keyword = token_;
   std::string_view name;
-  if (peek().kind == TokenKind::identifier && !is_keyword(peek().text)) {
+  if (peek().kind == TokenKind::identifier && !peek().is_keyword) {
     take();
     name = token_.text;
   }

@@ -790,21 +790,28 @@ Cell row_cell(const Declaration& declaration, const MachineLayout& layout, const
 
 void find_holes(const Declaration& declaration, const MachineLayout& layout, const Rows& rows,
                 Holes& holes) {
-  // The rows' byte ranges, by their first byte.
+  // The rows' byte ranges, by their first byte. The rows come nearly in that
+  // order already (a union's all start at 0), so each is put in its place as
+  // it comes; only the first count are ever written or read.
   struct Range {
     std::uint64_t start;
     std::uint64_t end;
   };
-  std::array<Range, max_rows> ranges{};
+  std::array<Range, max_rows> ranges;
   std::size_t count = 0;
   for (std::size_t i = 0; i < rows.count && i < max_rows; ++i) {
     const Cell cell = row_cell(declaration, layout, rows.rows[i]);
-    if (cell.size != 0) {
-      ranges[count++] = {cell.offset, cell.offset + cell.size};
+    if (cell.size == 0) {
+      continue;
     }
+    std::size_t place = count;
+    while (place > 0 && ranges[place - 1].start > cell.offset) {
+      ranges[place] = ranges[place - 1];
+      --place;
+    }
+    ranges[place] = {cell.offset, cell.offset + cell.size};
+    ++count;
   }
-  std::sort(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(count),
-            [](const Range& a, const Range& b) { return a.start < b.start; });
   holes.count = 0;
   holes.padding = 0;
   const std::uint64_t size = layout.records[0].size;

@@ -223,7 +223,7 @@ void put_members(TextOutput& output, const Declaration& declaration,
 void write_declaration_line(const Declaration& declaration, TextWriter writer) {
   static std::array<bool, max_records> defined;
   defined.fill(false);
-  TextOutput output{.writer = writer};
+  TextOutput output(writer);
   const RecordDeclaration& outer = declaration.records[0];
   if (has_name(declaration, outer)) {
     put(output, text_of(declaration, outer.title));

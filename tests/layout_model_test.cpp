@@ -311,11 +311,11 @@ TEST(LayoutModelHoles, ListsEachHoleInAddressOrder) {
 // Each machine's figures, and its name read back (machine_named) as the
 // machine itself.
 std::string machine_line(Machine machine) {
-  const char* name = machine_names[static_cast<std::size_t>(machine)];
+  const std::string name(machine_names[static_cast<std::size_t>(machine)]);
   Machine named = Machine::x86_64;
-  const bool read_back = machine_named(name, named) && named == machine;
-  return std::string(name) + (char_is_signed(machine) ? " signed " : " unsigned ") +
-         data_model(machine) + ' ' + std::to_string(largest_object_size(machine)) +
+  const bool read_back = machine_named(name.c_str(), named) && named == machine;
+  return name + (char_is_signed(machine) ? " signed " : " unsigned ") + data_model(machine) + ' ' +
+         std::to_string(largest_object_size(machine)) +
          (read_back ? "" : " (its name is not read back)") + '\n';
 }
 
