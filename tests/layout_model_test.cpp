@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "declaration.hpp"
+#include "declaration_error_text.hpp"
 #include "machines.hpp"
 #include "record_layout.hpp"
 
@@ -22,15 +23,6 @@ namespace {
 Declaration declaration;
 Layouts layouts;
 Rows rows;
-
-std::string describe(const std::optional<DeclarationError>& error) {
-  if (!error) {
-    return "no error";
-  }
-  return "line " + std::to_string(error->position.line) + ", column " +
-         std::to_string(error->position.column) + ": '" + error->token.data() +
-         "': " + error->reason.data();
-}
 
 // One machine's layout as the table shows it: each row's cell (its offset,
 // or @N for a bit-field), then sizeof, alignof and padding: "0 @3 | 8 4 3".

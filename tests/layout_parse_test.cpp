@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "declaration.hpp"
+#include "declaration_error_text.hpp"
 #include "machines.hpp"
 
 namespace {
@@ -27,15 +28,6 @@ std::string labels(const Declaration& d) {
     all += '\n';
   }
   return all;
-}
-
-std::string describe(const std::optional<DeclarationError>& error) {
-  if (!error) {
-    return "no error";
-  }
-  return "line " + std::to_string(error->position.line) + ", column " +
-         std::to_string(error->position.column) + ": '" + error->token.data() +
-         "': " + error->reason.data();
 }
 
 // A source on one line, as CTest names the case: "\n" for a line break,
