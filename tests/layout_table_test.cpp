@@ -24,7 +24,7 @@ void keep_text(const char* text, std::size_t length) { written.append(text, leng
 
 // A member as the parser would record it; the builder below fills in the
 // spans and the slices.
-struct MemberSpec {
+struct MemberShape {
   TypeKind kind;
   std::string_view type;
   std::string_view name;
@@ -43,22 +43,22 @@ TextSpan add_text(Declaration& declaration, std::string_view text) {
 
 // Adds the record at index with its members, after those added before.
 void add_record(Declaration& declaration, std::uint16_t index, bool is_union,
-                std::string_view title, std::initializer_list<MemberSpec> members) {
+                std::string_view title, std::initializer_list<MemberShape> members) {
   RecordDeclaration& record = declaration.records[index];
   record.is_union = is_union;
   record.title = add_text(declaration, title);
   record.first = static_cast<std::uint16_t>(declaration.member_count);
   record.count = static_cast<std::uint16_t>(members.size());
-  for (const MemberSpec& spec : members) {
+  for (const MemberShape& shape : members) {
     MemberDeclaration& member = declaration.members[declaration.member_count];
     member = new_member;
-    member.kind = spec.kind;
-    member.record = spec.record;
+    member.kind = shape.kind;
+    member.record = shape.record;
     member.owner = index;
-    member.type = add_text(declaration, spec.type);
-    member.name = add_text(declaration, spec.name);
-    member.suffix = add_text(declaration, spec.suffix);
-    member.bit_width = spec.bit_width;
+    member.type = add_text(declaration, shape.type);
+    member.name = add_text(declaration, shape.name);
+    member.suffix = add_text(declaration, shape.suffix);
+    member.bit_width = shape.bit_width;
     declaration.member_order[declaration.member_count] =
         static_cast<std::uint16_t>(declaration.member_count);
     ++declaration.member_count;
