@@ -72,35 +72,9 @@ bool round_up(std::uint64_t value, std::uint64_t alignment, std::uint64_t& round
   return true;
 }
 
-bool is_integral(TypeKind kind) {
-  switch (kind) {
-    case TypeKind::boolean:
-    case TypeKind::character:
-    case TypeKind::wide_character:
-    case TypeKind::char16:
-    case TypeKind::char32:
-    case TypeKind::short_integer:
-    case TypeKind::integer:
-    case TypeKind::long_integer:
-    case TypeKind::long_long_integer:
-    case TypeKind::size_type:
-      return true;
-    case TypeKind::float_type:
-    case TypeKind::double_type:
-    case TypeKind::long_double_type:
-    case TypeKind::pointer:
-    case TypeKind::record:
-      break;
-  }
-  return false;
-}
-
 // Why a machine refuses a declaration; checked in this order for a member.
 enum class Failure : std::uint8_t {
   none,
-  bit_field_type,
-  named_zero_width,
-  alignas_on_bit_field,
   bit_field_too_wide,
   alignas_too_weak,
   alignas_too_strong,
@@ -198,17 +172,10 @@ bool element_layout(Work& work, const MemberDeclaration& member, std::size_t dep
   return true;
 }
 
-// The checks of a bit-field that need no layout, in Failure's order.
+// The checks of a bit-field that need no layout, in Failure's order. What
+// C++ refuses of any bit-field on every machine (a type that is not
+// integral, a name on one of width 0, alignas), parse_declaration refuses.
 Failure bit_field_failure(const Work& work, const MemberDeclaration& member) {
-  if (!is_integral(member.kind)) {
-    return Failure::bit_field_type;
-  }
-  if (member.bit_width == 0 && member.name.length != 0) {
-    return Failure::named_zero_width;
-  }
-  if (member.alignas_value != 0) {
-    return Failure::alignas_on_bit_field;
-  }
   const TypeLayout type = type_layout(work.machine, member.kind);
   if (static_cast<std::uint64_t>(member.bit_width) > type.size * 8U) {
     return Failure::bit_field_too_wide;
@@ -612,9 +579,6 @@ bool at_name(Failure failure, const MemberDeclaration& member) {
     case Failure::nested_too_deep:
       return member.name.length != 0;
     case Failure::none:
-    case Failure::bit_field_type:
-    case Failure::named_zero_width:
-    case Failure::alignas_on_bit_field:
     case Failure::bit_field_too_wide:
     case Failure::array_too_large:
     case Failure::bit_number_too_large:
@@ -663,16 +627,6 @@ DeclarationError describe(const Declaration& declaration, const Layouts& layouts
   Reason reason{error.reason};
   const std::string_view type = text_of(declaration, member.type);
   switch (failure.failure) {
-    case Failure::bit_field_type:
-      append(reason, "a bit-field needs an integral type, not ");
-      append(reason, type);
-      break;
-    case Failure::named_zero_width:
-      append(reason, "a bit-field of width 0 cannot have a name");
-      break;
-    case Failure::alignas_on_bit_field:
-      append(reason, "alignas cannot apply to a bit-field");
-      break;
     case Failure::bit_field_too_wide: {
       append(reason, "wider than ");
       append(reason, type);
